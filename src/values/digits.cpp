@@ -1,0 +1,191 @@
+// Digit generation over std::to_chars (shortest round trip, or a fixed count of significant
+// digits rounded from the exact binary value, ties to even) and the float and money splitters.
+#include "values/digits.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace maskfmt {
+
+namespace {
+
+// Reads the scientific form written by std::to_chars ("d[.ddd]e±xx") into g, dropping the
+// point and any trailing zeros.
+void read_scientific(const char* first, const char* last, GeneratedDigits& g) {
+  int n = 0;
+  const char* p = first;
+  g.digits[n++] = *p++;
+  if (p != last && *p == '.') {
+    ++p;
+    while (p != last && *p != 'e') g.digits[n++] = *p++;
+  }
+  // p is at 'e'; the exponent has a sign and at least two digits.
+  ++p;
+  const bool exp_negative = *p++ == '-';
+  int e = 0;
+  while (p != last) e = e * 10 + (*p++ - '0');
+  while (n > 1 && g.digits[n - 1] == '0') --n;
+  g.length = n;
+  g.point = (exp_negative ? -e : e) + 1;
+}
+
+void shortest(double a, GeneratedDigits& g) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+  read_scientific(buf, r.ptr, g);
+}
+
+void rounded(double a, int figures, GeneratedDigits& g) {
+  char buf[40];
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, figures - 1);
+  read_scientific(buf, r.ptr, g);
+}
+
+char* write_int(char* out, int value) {
+  return std::to_chars(out, out + 12, value).ptr;
+}
+
+}  // namespace
+
+GeneratedDigits generate_digits(double d, int limit) {
+  GeneratedDigits g;
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  g.negative = (bits >> 63) != 0;
+  if (((bits >> 52) & 0x7ff) == 0x7ff) {
+    g.point = special_position;
+    return g;
+  }
+  const double a = std::fabs(d);
+  if (a == 0.0) {
+    g.point = zero_position;
+    return g;
+  }
+  if (limit >= 1 && limit <= 15) {
+    rounded(a, limit, g);
+  } else {
+    shortest(a, g);
+    // Shortest digits never exceed 17, so only a limit of 16 can cut them.
+    if (limit == 16 && g.length > 16) rounded(a, 16, g);
+  }
+  return g;
+}
+
+SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& result) {
+  if (figures < 0) figures = 0;
+  exp = std::clamp(exp, -split_exp_limit, split_exp_limit);
+  const GeneratedDigits g = generate_digits(number, figures);
+  if (g.point == special_position) {
+    raise(Category::script, "invalid argument: " + float_text(number), "invalid-arg");
+  }
+
+  result.sign.assign(1, number < 0.0 ? '-' : '+');
+  if (g.point == zero_position) {
+    result.whole.assign(1, '0');
+    result.frac.assign(1, '0');
+  } else {
+    const int n = g.length;
+    const int p = g.point - exp;  // digits before the point of the scaled number
+    if (p < 1) {
+      result.whole.assign(1, '0');
+      result.frac.assign(static_cast<std::size_t>(-p), '0');
+      result.frac.append(g.digits, static_cast<std::size_t>(n));
+    } else if (p >= n) {
+      result.whole.assign(g.digits, static_cast<std::size_t>(n));
+      result.whole.append(static_cast<std::size_t>(p - n), '0');
+      result.frac.assign(1, '0');
+    } else {
+      result.whole.assign(g.digits, static_cast<std::size_t>(p));
+      result.frac.assign(g.digits + p, static_cast<std::size_t>(n - p));
+    }
+  }
+  result.exp_sign.assign(1, exp < 0 ? '-' : '+');
+  char buf[12];
+  result.exp.assign(buf, write_int(buf, exp < 0 ? -exp : exp));
+  return result;
+}
+
+SplitRecord split_float(double number, int exp, int figures) {
+  SplitRecord r;
+  split_float_into(number, exp, figures, r);
+  return r;
+}
+
+MoneyDigits money_digits(const Money& m) {
+  MoneyDigits md;
+  constexpr std::uint64_t unit_scale = 100000;  // 10^frac_digits
+  const auto whole = static_cast<std::uint64_t>(m.units / unit_scale);
+  auto frac = static_cast<std::uint64_t>(m.units % unit_scale);
+  char* end = std::to_chars(md.text, md.text + 18, whole).ptr;
+  md.whole_length = static_cast<int>(end - md.text);
+  for (int i = Money::frac_digits - 1; i >= 0; --i) {
+    end[i] = static_cast<char>('0' + frac % 10);
+    frac /= 10;
+  }
+  return md;
+}
+
+SplitRecord& split_money(const Money& x, int base, SplitRecord& result) {
+  if (base < -split_exp_limit || base > split_exp_limit) {
+    raise(Category::script, "invalid argument: " + std::to_string(base), "invalid-arg");
+  }
+  const MoneyDigits md = money_digits(x);
+  const std::string_view w = md.whole();
+  const std::string_view all = md.all();
+  const int nw = md.whole_length;
+  const int nall = static_cast<int>(all.size());
+
+  result.sign.assign(1, x.negative && !x.is_zero() ? '-' : '+');
+  if (base == 0 || x.is_zero()) {
+    result.whole.assign(w);
+    result.frac.assign(md.frac());
+  } else if (base > 0) {
+    // The point moves base places to the left.
+    const int keep = nw - base;
+    if (keep <= 0) {
+      result.whole.assign(1, '0');
+      result.frac.assign(static_cast<std::size_t>(-keep), '0');
+      result.frac.append(all);
+    } else {
+      result.whole.assign(all.substr(0, static_cast<std::size_t>(keep)));
+      result.frac.assign(all.substr(static_cast<std::size_t>(keep)));
+    }
+  } else {
+    // The point moves -base places to the right.
+    const int stay = Money::frac_digits + base;  // fraction digits left after the point
+    std::string_view head;
+    if (stay <= 0) {
+      head = all;
+      result.frac.assign(1, '0');
+    } else {
+      head = all.substr(0, static_cast<std::size_t>(nall - stay));
+      result.frac.assign(all.substr(static_cast<std::size_t>(nall - stay)));
+    }
+    const std::size_t first = std::min(head.find_first_not_of('0'), head.size());
+    const std::size_t padding = stay <= 0 ? static_cast<std::size_t>(-stay) : 0;
+    if (first == head.size()) {
+      // Only zeros before the point. Then stay > 0 and there is no padding: with stay <= 0 the
+      // head holds every digit of a nonzero amount.
+      result.whole.assign(1, '0');
+    } else {
+      result.whole.assign(head.substr(first));
+      result.whole.append(padding, '0');
+    }
+  }
+  result.exp_sign.assign(1, base < 0 ? '-' : '+');
+  char buf[12];
+  result.exp.assign(buf, write_int(buf, base < 0 ? -base : base));
+  return result;
+}
+
+std::optional<int> exponent_of(double x) {
+  const double e = std::floor(std::log10(std::fabs(x)));
+  if (!std::isfinite(e)) return std::nullopt;
+  return static_cast<int>(e);
+}
+
+}  // namespace maskfmt

@@ -1,0 +1,82 @@
+// Digit generation and splitting: the decimal digits of a float or a money amount, cut at a
+// chosen power of ten into the five strings that the formatting engine merges into a mask.
+//
+// A split record for 12300.0 at exponent base 4 reads "+", "1", "23", "+", "4": 1.23 × 10^4.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "maskfmt/number.h"
+
+namespace maskfmt {
+
+// The five strings of a split number. `whole` is never empty and has no leading zero unless it
+// is "0"; `frac` is never empty; `exp` is the absolute exponent base without leading zeros.
+struct SplitRecord {
+  std::string sign;      // "-" for a negative number, else "+"
+  std::string whole;     // digits before the point of the scaled number
+  std::string frac;      // digits after the point of the scaled number
+  std::string exp_sign;  // "-" for a negative exponent base, else "+"
+  std::string exp;       // |exponent base| in decimal
+};
+
+// Position codes of generate_digits for a zero (either sign) and for an infinity or NaN.
+inline constexpr int zero_position = 9998;
+inline constexpr int special_position = 9999;
+
+// The exponent base of split_float_into is clamped to ±split_exp_limit; split_money refuses a
+// base beyond it.
+inline constexpr int split_exp_limit = 5000;
+
+// The decimal digits of a float: value = 0.d1d2…dn × 10^point, no leading or trailing zero.
+struct GeneratedDigits {
+  char digits[24];
+  int length = 0;
+  int point = 0;          // zero_position or special_position for the special cases
+  bool negative = false;  // the sign bit of the float
+  std::string_view text() const { return {digits, static_cast<std::size_t>(length)}; }
+};
+
+// The digits of d with at most `limit` significant figures (0 or less: no limit).
+// No limit gives the shortest round-trip digits; a limit of 1 to 15 rounds the exact binary
+// value correctly, ties to the even digit; 16 or more gives the shortest digits when they fit
+// in the limit, else the correctly rounded ones.
+// generate_digits(0.125, 2) → "12", point 0; generate_digits(9.5, 1) → "1", point 2.
+GeneratedDigits generate_digits(double d, int limit);
+
+// Splits number around 10^exp with at most `figures` significant digits (negative: no limit),
+// refilling the caller's five strings in place (no allocation when they have the capacity).
+// exp is clamped to ±5000. Throws the script Error "invalid argument: 1.#INF" for an infinity
+// or NaN, leaving result untouched. split_float_into(123.456, 2, 0, r) → "+" "1" "23456" "+" "2".
+SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& result);
+
+// split_float_into with a fresh record.
+SplitRecord split_float(double number, int exp, int figures);
+
+// Splits a money amount around 10^base without rounding: every stored digit is kept, trailing
+// fraction zeros included; a zero amount is never shifted. Refills the caller's record.
+// Throws the script Error "invalid argument: <base>" when |base| exceeds 5000.
+// split_money(-$123.4567, -2, r) → "-" "12345" "670" "-" "2".
+SplitRecord& split_money(const Money& x, int base, SplitRecord& result);
+
+// floor(log10(|x|)), empty for a zero, an infinity or NaN. exponent_of(0.05) → -2.
+std::optional<int> exponent_of(double x);
+
+// The digits of a money amount: the integer digits without leading zeros ("0" when there are
+// none) directly followed by the five fraction digits. -$123.4567 → whole "123", frac "45670".
+struct MoneyDigits {
+  char text[24];
+  int whole_length = 0;
+  std::string_view whole() const { return {text, static_cast<std::size_t>(whole_length)}; }
+  std::string_view frac() const {
+    return {text + whole_length, static_cast<std::size_t>(Money::frac_digits)};
+  }
+  std::string_view all() const {
+    return {text, static_cast<std::size_t>(whole_length + Money::frac_digits)};
+  }
+};
+MoneyDigits money_digits(const Money& m);
+
+}  // namespace maskfmt

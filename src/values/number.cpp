@@ -1,0 +1,267 @@
+// Number values: kind names, conversions between the kinds, multiplication by an integer,
+// rounding a float to a period, and the text forms used in messages and source text.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "maskfmt/number.h"
+#include "values/digits.h"
+
+namespace maskfmt {
+
+namespace {
+
+constexpr uint128 unit_scale = 100000;  // units per whole money amount
+
+[[noreturn]] void money_overflow() {
+  raise(Category::script, "money! overflow/underflow", "money-overflow");
+}
+
+[[noreturn]] void math_overflow() {
+  raise(Category::math, "math or number overflow", "overflow");
+}
+
+// Appends 0.D × 10^point in plain positional notation. An integral value gets ".0" when
+// dot_zero is set, so that it reads back as a float rather than an integer.
+void append_fixed(std::string& s, std::string_view digits, int point, bool dot_zero) {
+  const int n = static_cast<int>(digits.size());
+  if (point <= 0) {
+    s += "0.";
+    s.append(static_cast<std::size_t>(-point), '0');
+    s += digits;
+  } else if (point >= n) {
+    s += digits;
+    s.append(static_cast<std::size_t>(point - n), '0');
+    if (dot_zero) s += ".0";
+  } else {
+    s += digits.substr(0, static_cast<std::size_t>(point));
+    s += '.';
+    s += digits.substr(static_cast<std::size_t>(point));
+  }
+}
+
+// Reads 0.D × 10^point back as the nearest float.
+double read_digits(const GeneratedDigits& g) {
+  char buf[48];
+  char* p = buf;
+  *p++ = '.';
+  for (int i = 0; i < g.length; ++i) *p++ = g.digits[i];
+  *p++ = 'e';
+  p = std::to_chars(p, buf + sizeof buf, g.point).ptr;
+  double v = 0.0;
+  std::from_chars(buf, p, v);
+  return v;
+}
+
+// A percent as the number of hundredths, written without exponent so that it reads back as the
+// same percent: the fewest digits D whose float divided by 100 is the stored fraction.
+// 0.12 → "12%" (not the product 12.000000000000002), -0.035 → "-3.5%".
+std::string percent_text(double fraction) {
+  if (!std::isfinite(fraction)) return float_text(fraction) + "%";
+  std::string s;
+  if (std::signbit(fraction)) s += '-';
+  if (fraction == 0.0) return s + "0%";
+  const double a = std::fabs(fraction);
+  const double hundredths = a * 100.0;
+  GeneratedDigits g;
+  bool found = false;
+  if (std::isfinite(hundredths)) {
+    for (int figures = 1; figures <= 17 && !found; ++figures) {
+      g = generate_digits(hundredths, figures);
+      found = read_digits(g) / 100.0 == a;
+    }
+  }
+  if (!found) {
+    // The shortest digits of the fraction itself, moved two places.
+    g = generate_digits(a, 0);
+    g.point += 2;
+  }
+  append_fixed(s, g.text(), g.point, false);
+  s += '%';
+  return s;
+}
+
+double money_to_float(const Money& m) {
+  double v;
+  if (m.units <= (static_cast<uint128>(1) << 53)) {
+    // Both operands are exact, so the one division rounds correctly.
+    v = static_cast<double>(static_cast<std::uint64_t>(m.units)) / 100000.0;
+  } else {
+    const MoneyDigits md = money_digits(m);
+    char buf[32];
+    char* p = buf;
+    for (char c : md.whole()) *p++ = c;
+    *p++ = '.';
+    for (char c : md.frac()) *p++ = c;
+    std::from_chars(buf, p, v);
+  }
+  return m.negative ? -v : v;
+}
+
+// q rounded to an integer, exact halves to the even one; q is finite and not negative.
+double round_half_even(double q) {
+  const double down = std::floor(q);
+  const double rest = q - down;  // exact
+  if (rest < 0.5) return down;
+  if (rest > 0.5) return down + 1.0;
+  return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
+}
+
+}  // namespace
+
+std::string_view kind_name(NumberKind kind) {
+  switch (kind) {
+    case NumberKind::integer:
+      return "integer!";
+    case NumberKind::float_:
+      return "float!";
+    case NumberKind::percent:
+      return "percent!";
+    case NumberKind::money:
+      return "money!";
+  }
+  return "integer!";
+}
+
+double to_float(const Number& n) {
+  switch (n.kind()) {
+    case NumberKind::integer:
+      return static_cast<double>(n.integer());
+    case NumberKind::float_:
+    case NumberKind::percent:
+      return n.real();
+    case NumberKind::money:
+      return money_to_float(n.money());
+  }
+  return 0.0;
+}
+
+Money to_money(double d) {
+  const double a = std::fabs(d);
+  const auto fail = [d] {
+    raise(Category::script, "cannot MAKE money! from: " + float_text(d), "bad-make-arg");
+  };
+  if (!std::isfinite(d) || a >= 1e17 || (a != 0.0 && a < 1e-5)) fail();
+  Money m;
+  if (a == 0.0) return m;
+  // The amount is the shortest round-trip decimal of d, exactly.
+  const GeneratedDigits g = generate_digits(a, 0);
+  const int frac_count = g.length - g.point;  // digits after the decimal point
+  if (frac_count > Money::frac_digits) fail();
+  uint128 units = 0;
+  for (int i = 0; i < g.length; ++i) units = units * 10 + static_cast<unsigned>(g.digits[i] - '0');
+  for (int i = frac_count; i < Money::frac_digits; ++i) units *= 10;
+  if (units > Money::max_units) fail();
+  m.units = units;
+  m.negative = d < 0.0;
+  return m;
+}
+
+Money to_money(std::int32_t i) {
+  Money m;
+  const auto magnitude = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(i)));
+  m.units = static_cast<uint128>(magnitude) * unit_scale;
+  m.negative = i < 0;
+  return m;
+}
+
+Number multiply(const Number& n, std::int32_t factor) {
+  switch (n.kind()) {
+    case NumberKind::integer: {
+      const std::int64_t p = static_cast<std::int64_t>(n.integer()) * factor;
+      if (p < std::numeric_limits<std::int32_t>::min() ||
+          p > std::numeric_limits<std::int32_t>::max()) {
+        math_overflow();
+      }
+      return Number(static_cast<std::int32_t>(p));
+    }
+    case NumberKind::float_:
+      return Number(n.real() * factor);
+    case NumberKind::percent:
+      return Number(percent(n.real() * factor));
+    case NumberKind::money: {
+      Money m = n.money();
+      const auto magnitude =
+          static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(factor)));
+      // At most 10^22 × 2^31: far inside 128 bits.
+      const uint128 p = m.units * magnitude;
+      if (p > Money::max_units) money_overflow();
+      m.negative = p != 0 && (m.negative != (factor < 0));
+      m.units = p;
+      return Number(m);
+    }
+  }
+  return n;
+}
+
+double round_even_to(double x, double period) {
+  if (!std::isfinite(x)) return x;  // infinities unchanged, NaN stays NaN
+  const double s = std::fabs(period);
+  const double a = std::fabs(x);
+  // A zero period keeps every digit (there is no multiple to round to); a NaN period gives NaN.
+  if (s == 0.0) return x;
+  if (std::isnan(s)) return s;
+  // x has no digits at that period.
+  if (std::ldexp(a, -53) > s) return x;
+  // The only finite multiple of an infinite period is zero.
+  if (std::isinf(s)) return std::copysign(0.0, x);
+
+  double q;
+  double r = 0.0;
+  bool by_reciprocal = false;
+  if (s >= 1.0) {
+    q = a / s;
+  } else {
+    // Dividing by the rounded reciprocal gives the float nearest to the decimal result for
+    // periods such as 0.01. For a subnormal period the reciprocal overflows; divide directly.
+    r = 1.0 / s;
+    if (std::isinf(r)) {
+      q = a / s;
+    } else {
+      q = a * r;
+      by_reciprocal = true;
+    }
+  }
+  const double n = round_half_even(q);
+  const double result = by_reciprocal ? n / r : n * s;
+  if (std::isinf(result)) math_overflow();
+  return std::copysign(result, x);
+}
+
+std::string float_text(double d) {
+  if (std::isnan(d)) return "1.#NaN";
+  if (std::isinf(d)) return d < 0 ? "-1.#INF" : "1.#INF";
+  std::string s;
+  if (std::signbit(d)) s += '-';
+  const double a = std::fabs(d);
+  if (a == 0.0) return s + "0.0";
+  const GeneratedDigits g = generate_digits(a, 0);
+  const int e = g.point - 1;  // exponent of the first digit
+  if (e < -4 || e >= 16) {
+    // "1e-06", "1.5e+300": the exponent form reads back as a float without a point.
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    s.append(buf, r.ptr);
+  } else {
+    append_fixed(s, g.text(), g.point, true);
+  }
+  return s;
+}
+
+std::string number_text(const Number& n) {
+  switch (n.kind()) {
+    case NumberKind::integer:
+      return std::to_string(n.integer());
+    case NumberKind::float_:
+      return float_text(n.real());
+    case NumberKind::percent:
+      return percent_text(n.real());
+    case NumberKind::money:
+      return n.money().text();
+  }
+  return {};
+}
+
+}  // namespace maskfmt
