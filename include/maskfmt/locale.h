@@ -60,7 +60,8 @@ struct NumberingSystem {
 // The 86 numbering systems, in their order of definition (adlm, ahom, arab, ... wcho).
 class NumberingSystems {
  public:
-  NumberingSystems(const NumberingSystem* rows, const std::uint8_t* sorted, std::size_t size)
+  constexpr NumberingSystems(const NumberingSystem* rows, const std::uint8_t* sorted,
+                             std::size_t size)
       : rows_(rows), sorted_(sorted), size_(size) {}
 
   // The row of an id, nullptr when absent: find("LATN")->value → "0123456789"; find("xyz") →
@@ -198,7 +199,7 @@ class PluralRules {
     std::string_view language;
     PluralRule rule;
   };
-  PluralRules(const Row* rows, std::size_t size) : rows_(rows), size_(size) {}
+  constexpr PluralRules(const Row* rows, std::size_t size) : rows_(rows), size_(size) {}
 
   // The rule of a language, ignoring case; nullptr when there is none (quv, xx).
   PluralRule find(std::string_view language) const;
@@ -258,7 +259,7 @@ struct CurrencyEntry {
 // ISO code to currency entry for one locale: a sorted constant table.
 class CurrencyNames {
  public:
-  CurrencyNames(const CurrencyEntry* rows, std::size_t size) : rows_(rows), size_(size) {}
+  constexpr CurrencyNames(const CurrencyEntry* rows, std::size_t size) : rows_(rows), size_(size) {}
 
   // The entry of a code, ignoring case; nullptr when the locale does not list it.
   const CurrencyEntry* find(std::string_view code) const;
@@ -363,6 +364,8 @@ class LocaleRecord {
   std::string_view fin_digits() const { return fin_digits_; }
   const LocaleList* list() const { return list_.get(); }
   LocaleList* list() { return list_.get(); }
+  // The list as shared ownership, to keep it alive across calls that may replace it.
+  std::shared_ptr<LocaleList> shared_list() const { return list_; }
   const NumberingSystems* numbering_systems() const { return numbering_systems_; }
   const PluralRules* cardinal() const { return cardinal_; }
   const PluralRules* ordinal() const { return ordinal_; }
