@@ -42,22 +42,9 @@ void append_fixed(std::string& s, std::string_view digits, int point, bool dot_z
   }
 }
 
-// Reads 0.D × 10^point back as the nearest float.
-double read_digits(const GeneratedDigits& g) {
-  char buf[48];
-  char* p = buf;
-  *p++ = '.';
-  for (int i = 0; i < g.length; ++i) *p++ = g.digits[i];
-  *p++ = 'e';
-  p = std::to_chars(p, buf + sizeof buf, g.point).ptr;
-  double v = 0.0;
-  std::from_chars(buf, p, v);
-  return v;
-}
-
 // A percent as the number of hundredths, written without exponent so that it reads back as the
-// same percent: the fewest digits D whose float divided by 100 is the stored fraction.
-// 0.12 → "12%" (not the product 12.000000000000002), -0.035 → "-3.5%".
+// same percent: the shortest digits of a float t near fraction × 100 with t / 100 equal to the
+// fraction. 0.12 → "12%" (not the product 12.000000000000002), -0.035 → "-3.5%".
 std::string percent_text(double fraction) {
   if (!std::isfinite(fraction)) return float_text(fraction) + "%";
   std::string s;
@@ -65,20 +52,29 @@ std::string percent_text(double fraction) {
   if (fraction == 0.0) return s + "0%";
   const double a = std::fabs(fraction);
   const double hundredths = a * 100.0;
-  GeneratedDigits g;
+  GeneratedDigits best;
   bool found = false;
   if (std::isfinite(hundredths)) {
-    for (int figures = 1; figures <= 17 && !found; ++figures) {
-      g = generate_digits(hundredths, figures);
-      found = read_digits(g) / 100.0 == a;
+    // The product is within an ulp or so of every float that divides back to the fraction.
+    double below = hundredths;
+    double above = hundredths;
+    for (int i = 0; i < 3; ++i) {
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, INFINITY);
+    }
+    for (double t = below; t <= above; t = std::nextafter(t, INFINITY)) {
+      if (t / 100.0 != a) continue;
+      const GeneratedDigits g = generate_digits(t, 0);
+      if (!found || g.length < best.length) best = g;
+      found = true;
     }
   }
   if (!found) {
     // The shortest digits of the fraction itself, moved two places.
-    g = generate_digits(a, 0);
-    g.point += 2;
+    best = generate_digits(a, 0);
+    best.point += 2;
   }
-  append_fixed(s, g.text(), g.point, false);
+  append_fixed(s, best.text(), best.point, false);
   s += '%';
   return s;
 }
