@@ -1,13 +1,146 @@
-// maskfmt read: not built yet.
+// maskfmt read TEXT: reads number text as the tester window does and prints the kind and the
+// value read, or the syntax error.
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
 
 #include "app/cli_commands.h"
+#include "maskfmt/number.h"
+#include "values/number_text.h"
 
 namespace maskfmt::cli {
 
-int read_command(Args) {
-  std::fputs("maskfmt read: not available in this build\n", stderr);
-  return 2;
+namespace {
+
+constexpr std::size_t max_input = 64u << 20;  // stdin text beyond this is refused
+
+constexpr const char* usage_text =
+    "usage: maskfmt read [--] TEXT\n"
+    "       maskfmt read -          (read the text from standard input)\n"
+    "\n"
+    "Reads TEXT as the number field of the tester window does and prints the kind and the value\n"
+    "read, one line:\n"
+    "  maskfmt read 12.5        float! 12.5\n"
+    "  maskfmt read 12%         percent! 12%\n"
+    "  maskfmt read EUR\\$12.5   money! EUR$12.50000\n"
+    "  maskfmt read abc         word! abc\n"
+    "  maskfmt read '1 [2 x]'   list! [integer! 1 list! [integer! 2 word! x]]\n"
+    "Text that holds no value or several values reads as a list of them. Numbers print in their\n"
+    "canonical form; other values print their kind and their text; lists, parens and maps print\n"
+    "their items between [ ], ( ) and #( ). Control characters and bytes that are not UTF-8\n"
+    "print as \\xHH.\n"
+    "\n"
+    "A syntax error prints \"*** Syntax Error: (line 1) invalid integer! at 1''0\" on standard\n"
+    "error. Exit status: 0 read, 1 the text cannot be read, 2 bad usage.\n";
+
+// The text with control characters (other than tab and line feed), DEL and bytes that are not
+// UTF-8 written as \xHH, so that no input can drive the terminal.
+std::string printable(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  auto hex = [&out](unsigned char b) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) {
+        hex(b);
+      } else {
+        out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (b > 0xF4 || i + len > s.size()) len = 0;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 0;
+    }
+    if (len == 0) {
+      hex(b);
+      ++i;
+    } else {
+      out.append(s.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
+void print_item(const ReadItem& item, std::string& out) {
+  out += item.kind;
+  out += ' ';
+  if (item.number) {
+    out += number_text(*item.number);
+    return;
+  }
+  const bool list = item.kind == "list!", paren = item.kind == "paren!", map = item.kind == "map!";
+  if (!list && !paren && !map) {
+    out += item.text;
+    return;
+  }
+  out += list ? "[" : paren ? "(" : "#(";
+  for (std::size_t i = 0; i < item.items.size(); ++i) {
+    if (i > 0) out += ' ';
+    print_item(item.items[i], out);
+  }
+  out += list ? "]" : ")";
+}
+
+bool read_stdin(std::string& text) {
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (text.size() + got > max_input) return false;
+    text.append(buffer, got);
+  }
+  return !std::ferror(stdin);
+}
+
+}  // namespace
+
+int read_command(Args args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "--") args = args.subspan(1);
+  if (args.size() != 1) {
+    std::fputs(usage_text, stderr);
+    return 2;
+  }
+  std::string text;
+  if (args[0] == "-") {
+    if (!read_stdin(text)) {
+      std::fputs("maskfmt read: cannot read standard input (or it is larger than 64 MiB)\n",
+                 stderr);
+      return 1;
+    }
+  } else {
+    text = args[0];
+  }
+  try {
+    std::string out;
+    print_item(read_value(text), out);
+    out += '\n';
+    const std::string shown = printable(out);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    return 0;
+  } catch (const Error& e) {
+    const std::string shown =
+        printable("*** " + std::string(category_name(e.category())) + ": " + e.message() + "\n");
+    std::fputs(shown.c_str(), stderr);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("*** Script Error: not enough memory\n", stderr);
+    return 1;
+  }
 }
 
 }  // namespace maskfmt::cli

@@ -1,0 +1,139 @@
+// `maskfmt read` end to end: runs the built program and checks its output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program with args, feeding `input` on standard input.
+Outcome run(const std::vector<std::string>& args, const std::string& input = {}) {
+  char in_path[] = "/tmp/cli_read_in_XXXXXX";
+  char out_path[] = "/tmp/cli_read_out_XXXXXX";
+  char err_path[] = "/tmp/cli_read_err_XXXXXX";
+  const int in_fd = mkstemp(in_path), out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+  Outcome r;
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0) return r;
+  if (write(in_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return r;
+  lseek(in_fd, 0, SEEK_SET);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(MASKFMT_EXE));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execv(MASKFMT_EXE, argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  r.out = slurp(out_path);
+  r.err = slurp(err_path);
+  close(in_fd);
+  close(out_fd);
+  close(err_fd);
+  unlink(in_path);
+  unlink(out_path);
+  unlink(err_path);
+  return r;
+}
+
+TEST(CliRead, PrintsKindAndValue) {
+  struct Case {
+    const char* text;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"123", "integer! 123\n"},
+      {"-2147483648", "integer! -2147483648\n"},
+      {"1.5", "float! 1.5\n"},
+      {"12%", "percent! 12%\n"},
+      {"EUR$12.5", "money! EUR$12.50000\n"},
+      {"abc", "word! abc\n"},
+      {"1 [2 x] (y)", "list! [integer! 1 list! [integer! 2 word! x] paren! (word! y)]\n"},
+      {"", "list! []\n"},
+      {"1x2", "pair! 1x2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Outcome r = run({"read", c.text});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(CliRead, SyntaxErrorsGoToStandardError) {
+  struct Case {
+    const char* text;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"1''0", "*** Syntax Error: (line 1) invalid integer! at 1''0\n"},
+      {"$1.123456", "*** Syntax Error: (line 1) invalid money! at $1.123456\n"},
+      {"}", "*** Syntax Error: (line 1) invalid character at }\n"},
+      {"[1", "*** Syntax Error: (line 1) missing ] at [1\n"},
+      // control characters and bytes that are not UTF-8 never reach the terminal raw
+      {"\x1b[31m", "*** Syntax Error: (line 1) invalid character at \\x1B[31m\n"},
+      {"\xFF", "*** Syntax Error: (line 1) invalid character at \\xFF\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Outcome r = run({"read", c.text});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(CliRead, Usage) {
+  const Outcome help = run({"read", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: maskfmt read"), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"read"}, std::vector<std::string>{"read", "1", "2"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: maskfmt read"), std::string::npos);
+  }
+  // "--" lets a text that looks like an option through.
+  EXPECT_EQ(run({"read", "--", "-h"}).out, "word! -h\n");
+}
+
+TEST(CliRead, StandardInput) {
+  EXPECT_EQ(run({"read", "-"}, "1\n2\n").out, "list! [integer! 1 integer! 2]\n");
+  // A megabyte of digits is one (infinite) float; binary bytes are a clean syntax error.
+  const Outcome big = run({"read", "-"}, std::string(1 << 20, '9'));
+  EXPECT_EQ(big.out, "float! 1.#INF\n");
+  EXPECT_EQ(big.status, 0);
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  const Outcome bin = run({"read", "-"}, binary);
+  EXPECT_EQ(bin.status, 1);
+  EXPECT_EQ(bin.err.rfind("*** Syntax Error: (line 1) invalid character at \\x00", 0), 0u);
+}
+
+}  // namespace
