@@ -225,7 +225,7 @@ TEST(FloatText, Forms) {
   for (const auto& c : cases) EXPECT_EQ(float_text(c.d), c.text);
 }
 
-TEST(NumberText, AllKinds) {
+TEST(SourceText, AllKinds) {
   struct Case {
     Number n;
     const char* text;
@@ -254,7 +254,7 @@ TEST(NumberText, AllKinds) {
 
 // The percent text reads back as the same fraction (its number divided by 100), for fractions
 // read from percent text. Not every float is such a fraction: none gives 1/3.
-TEST(NumberText, PercentReadsBack) {
+TEST(SourceText, PercentReadsBack) {
   const char* const texts[] = {
       "12", "-3.5", "7", "29", "57", "113", "0.001", "1e-9", "33.33333333333333", "0.29"};
   for (const char* text : texts) {
