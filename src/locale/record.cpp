@@ -1,4 +1,5 @@
 // The process-wide locale record, the installation of the built-in locales and load_locale.
+#include <string>
 #include <utility>
 
 #include "locale/builtin.h"
@@ -56,6 +57,16 @@ constexpr BuiltinLocale kBuiltinLocales[] = {
 constexpr std::string_view kMoneyAfter = "# ##0.00\u00A0$$";
 constexpr std::string_view kMoneyBefore = "$$# ##0.00";
 
+// "(" mask ")": the accounting form that shows a negative amount in parentheses.
+std::string parenthesized(std::string_view mask) {
+  std::string out;
+  out.reserve(mask.size() + 2);
+  out.push_back('(');
+  out.append(mask);
+  out.push_back(')');
+  return out;
+}
+
 FormatTable formats_for(MoneyLayout layout) {
   FormatTable formats;
   formats.set(FormatGroup::number, "dec", "# ##0.###");
@@ -65,7 +76,7 @@ FormatTable formats_for(MoneyLayout layout) {
   switch (layout) {
     case MoneyLayout::symbol_first:
       formats.set(FormatGroup::money, "std", std::string(kMoneyBefore));
-      formats.set(FormatGroup::money, "acct", "(" + std::string(kMoneyBefore) + ")");
+      formats.set(FormatGroup::money, "acct", parenthesized(kMoneyBefore));
       break;
     case MoneyLayout::symbol_last:
       formats.set(FormatGroup::money, "std", std::string(kMoneyAfter));
@@ -73,7 +84,7 @@ FormatTable formats_for(MoneyLayout layout) {
       break;
     case MoneyLayout::symbol_last_parens:
       formats.set(FormatGroup::money, "std", std::string(kMoneyAfter));
-      formats.set(FormatGroup::money, "acct", "(" + std::string(kMoneyAfter) + ")");
+      formats.set(FormatGroup::money, "acct", parenthesized(kMoneyAfter));
       break;
   }
   return formats;
@@ -234,7 +245,10 @@ void load_locale(std::string_view name) {
   const std::shared_ptr<LocaleList> list = record.shared_list();
   const LocaleEntry* entry = list ? list->find(name) : nullptr;
   if (entry == nullptr) {
-    raise(Category::user, "Locale " + std::string(name) + " is not supported");
+    std::string message = "Locale ";
+    message.append(name);
+    message.append(" is not supported");
+    raise(Category::user, std::move(message));
   }
 
   record.set_numbering_system(entry->numbering_system);
