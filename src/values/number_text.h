@@ -49,7 +49,8 @@ struct NumberScan {
   Number value{};              // when status == number
   std::size_t end = 0;         // after the number; after the whole offending token when invalid;
                                // pos when not_a_number
-  std::string_view kind = {};  // when invalid: "integer!", "float!", "percent!" or "money!"
+  std::string_view kind = {};  // when invalid: "integer!", "float!" or "money!" (a bad percent
+                               // or exponent is an invalid "float!")
 };
 
 // Scans one number token at text[pos] (pos <= text.size(); no blanks are skipped).
