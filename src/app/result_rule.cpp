@@ -1,0 +1,150 @@
+#include "app/result_rule.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "maskfmt/format.h"
+#include "values/number_text.h"
+
+namespace maskfmt::app {
+
+namespace {
+
+// Reads the number field's text. The one place that names the reader of the window.
+ReadItem read_number_field(std::string_view text) {
+  return read_value(text);
+}
+
+std::size_t utf8_length(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+bool needs_braces(std::string_view text) {
+  return text.find('"') != std::string_view::npos ||
+         std::count(text.begin(), text.end(), '\n') > 2 || utf8_length(text) > 49;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '^') {
+      out += "^^";
+    } else if (c == '\n') {
+      out += "^/";
+    } else if (c == '\t') {
+      out += "^-";
+    } else if (u < 0x20 || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "^(%04X)", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string braced(std::string_view text) {
+  // Braces that have no partner would end the literal early or leave it open: escape them.
+  std::vector<bool> escape(text.size(), false);
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') {
+      open.push_back(i);
+    } else if (text[i] == '}') {
+      if (open.empty()) {
+        escape[i] = true;
+      } else {
+        open.pop_back();
+      }
+    }
+  }
+  for (std::size_t i : open) escape[i] = true;
+
+  std::string out = "{";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' || escape[i]) out += '^';
+    out += text[i];
+  }
+  return out + "}";
+}
+
+}  // namespace
+
+bool is_known_format(std::string_view mask_text) {
+  const auto names = known();
+  return std::find(names.begin(), names.end(), mask_text) != names.end();
+}
+
+std::string known_formats_hint() {
+  std::string hint = "Can be one of [";
+  const auto names = known();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) hint += ' ';
+    hint += names[i];
+  }
+  return hint + "]";
+}
+
+std::string literal_string(std::string_view text) {
+  return needs_braces(text) ? braced(text) : quoted(text);
+}
+
+std::string display_message(const Error& error) {
+  if (error.category() == Category::user) return literal_string(error.message());
+  return error.message();
+}
+
+std::string error_full_text(const Error& error, std::string_view where) {
+  std::string text = "*** ";
+  text += category_name(error.category());
+  text += ": ";
+  text += display_message(error);
+  text += "\n*** Where: ";
+  text += where.empty() ? std::string_view("???") : where;
+  return text;
+}
+
+// The message line of the full text, cut out: the part after the leading "***", or from the
+// opening brace when the message is a braced literal, up to the line break that ends it.
+// Working on the error itself rather than searching the full text keeps a "***" or a "{" that
+// the message quotes (a mask "***", number text "{abc") from cutting the message short.
+std::string shown_error_text(const Error& error) {
+  std::string message = display_message(error);
+  if (!message.empty() && message.front() == '{') return message + "\n";
+  std::string text = " ";
+  text += category_name(error.category());
+  text += ": ";
+  text += message;
+  return text + "\n";
+}
+
+std::string tester_result(std::string_view mask_text, std::string_view number_text,
+                          std::string_view locale_key) {
+  try {
+    ReadItem item = read_number_field(number_text);
+    if (!item.is_number()) {
+      raise(Category::script,
+            "format does not allow " + std::string(item.kind) + " for its value argument",
+            "expect-arg");
+    }
+    if (is_known_format(mask_text)) {
+      return format_named(*item.number, mask_text, locale_key);
+    }
+    // "Dec" or "DEC" is a mask, even though format() would take it as a name.
+    return format_number_with_mask(*item.number, mask_text, locale_key);
+  } catch (const Error& error) {
+    return shown_error_text(error);
+  } catch (const std::exception& error) {
+    // Not one of the system's errors (out of memory, a fault of the code): the window still
+    // shows something and stays usable.
+    return shown_error_text(Error(Category::script, error.what()));
+  }
+}
+
+}  // namespace maskfmt::app

@@ -1,0 +1,47 @@
+// The result line of the tester window as a plain function: what the window shows for a mask
+// text, a number text and a locale key. No toolkit types; the window only calls tester_result.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "maskfmt/number.h"
+
+namespace maskfmt::app {
+
+// True when the mask text is one of the offered format names (maskfmt::known()) exactly, letter
+// case included: "dec" yes, "Dec" no.
+bool is_known_format(std::string_view mask_text);
+
+// The hint under the mask field: "Can be one of [dec sci eng pct std acct]".
+std::string known_formats_hint();
+
+// The literal form of a string argument in a message: in double quotes, or in braces when the
+// text holds a double quote, more than two line breaks or more than 49 characters. A caret is
+// written twice; in quotes, control characters are escaped ("^/" line break, "^-" tab,
+// "^(0001)"); in braces, unbalanced braces are escaped ("^{", "^}").
+// literal_string("Unknown format name: pct") → "\"Unknown format name: pct\"";
+// literal_string("Mask \"x\" has no place for digits") → "{Mask \"x\" has no place for digits}".
+std::string literal_string(std::string_view text);
+
+// The message as the error's display text carries it: user errors hold their message as a
+// string argument (literal form), every other category shows it as plain text.
+std::string display_message(const Error& error);
+
+// The full text of an error: "*** User Error: \"Unknown format name: pct\"\n*** Where: format".
+std::string error_full_text(const Error& error, std::string_view where);
+
+// What the result line shows for an error: the message line of the full text without its
+// leading "***" — " Syntax Error: (line 1) invalid money! at $1.123456\n" — or, for a message in
+// braces, the braced message alone: "{Mask \"abc\" has no place for digits}\n".
+std::string shown_error_text(const Error& error);
+
+// The result rule: the mask text is a named format when is_known_format, else a mask; the number
+// text is read as one value; the value is formatted in the locale. Returns the formatted string,
+// or shown_error_text of any error on the way (a value that is not a number, or text that reads
+// as none or several values, is refused as "format does not allow K for its value argument").
+// tester_result("# #0.00", "123.4567", "en") → "1,23.46".
+std::string tester_result(std::string_view mask_text, std::string_view number_text,
+                          std::string_view locale_key);
+
+}  // namespace maskfmt::app

@@ -1,0 +1,151 @@
+#include "app/tester_window.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
+
+#include "app/result_rule.h"
+
+namespace maskfmt::app {
+
+namespace {
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Size size_of(QSize s) {
+  return {s.width(), s.height()};
+}
+
+void apply(QWidget* widget, const Rect& r) {
+  widget->setGeometry(r.x, r.y, r.width, r.height);
+}
+
+}  // namespace
+
+TesterWindow::TesterWindow(std::vector<LanguageEntry> languages, const std::string& legend,
+                           ResultFunction result, QWidget* parent)
+    : QWidget(parent), result_(std::move(result)) {
+  setWindowTitle(QString::fromUtf8(window_title));
+  build_widgets(languages, legend);
+  connect_inputs();
+  lay_out();
+  recompute();
+  mask_field_->setFocus(Qt::OtherFocusReason);
+}
+
+void TesterWindow::build_widgets(const std::vector<LanguageEntry>& languages,
+                                 const std::string& legend) {
+  mask_label_ = new QLabel(QStringLiteral("Mask:"), this);
+  mask_field_ = new QLineEdit(QString::fromUtf8(initial_mask), this);
+  mask_hint_ = new QLabel(qs(known_formats_hint()), this);
+  number_label_ = new QLabel(QStringLiteral("Number:"), this);
+  number_field_ = new QLineEdit(QString::fromUtf8(initial_number), this);
+  number_hint_ = new QLabel(QString::fromUtf8(number_hint_text), this);
+  result_label_ = new QLabel(QStringLiteral("Result:"), this);
+  result_line_ = new QLineEdit(this);
+  result_line_->setReadOnly(true);
+  language_label_ = new QLabel(QStringLiteral("Language:"), this);
+
+  language_list_ = new QComboBox(this);
+  int initial = 0;
+  for (const LanguageEntry& entry : languages) {
+    if (entry.key == initial_language) initial = language_list_->count();
+    language_list_->addItem(qs(entry.label), qs(entry.key));
+  }
+  language_list_->setCurrentIndex(languages.empty() ? -1 : initial);
+
+  // The legend's columns line up only in a fixed-width font; no background, text to the left.
+  // Centred vertically, the text keeps half of the box's 40 extra pixels above it, clear of
+  // the language row that the box's top edge overlaps.
+  legend_box_ = new QLabel(qs(legend), this);
+  legend_box_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  legend_box_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  legend_box_->setTextFormat(Qt::PlainText);
+  legend_box_->setAutoFillBackground(false);
+
+  for (QLabel* label : labels()) label->setTextFormat(Qt::PlainText);
+}
+
+void TesterWindow::connect_inputs() {
+  connect(mask_field_, &QLineEdit::textChanged, this, [this] { recompute(); });
+  connect(number_field_, &QLineEdit::textChanged, this, [this] { recompute(); });
+  connect(language_list_, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+  // Tab goes mask → number → mask, and from the language list back to the mask field.
+  mask_field_->installEventFilter(this);
+  number_field_->installEventFilter(this);
+  language_list_->installEventFilter(this);
+}
+
+void TesterWindow::lay_out() {
+  TesterMetrics m;
+  m.mask_label = size_of(mask_label_->sizeHint());
+  m.mask_hint = size_of(mask_hint_->sizeHint());
+  m.number_label = size_of(number_label_->sizeHint());
+  m.number_hint = size_of(number_hint_->sizeHint());
+  m.result_label = size_of(result_label_->sizeHint());
+  m.language_label = size_of(language_label_->sizeHint());
+  m.field_text_height =
+      std::max({mask_field_->fontMetrics().height(), number_field_->fontMetrics().height(),
+                language_list_->fontMetrics().height()});
+  m.legend_text = size_of(legend_box_->sizeHint());
+  geometry_ = tester_layout(m);
+
+  apply(mask_label_, geometry_.mask_label);
+  apply(mask_field_, geometry_.mask_field);
+  apply(mask_hint_, geometry_.mask_hint);
+  apply(number_label_, geometry_.number_label);
+  apply(number_field_, geometry_.number_field);
+  apply(number_hint_, geometry_.number_hint);
+  apply(result_label_, geometry_.result_label);
+  apply(result_line_, geometry_.result_line);
+  apply(language_label_, geometry_.language_label);
+  apply(language_list_, geometry_.language_list);
+  apply(legend_box_, geometry_.legend);
+  // The legend box lies over the bottom of the language row; keep the list usable above it.
+  legend_box_->lower();
+  resize(geometry_.client.width, geometry_.client.height);
+}
+
+std::vector<QLabel*> TesterWindow::labels() const {
+  return {mask_label_, mask_hint_, number_label_, number_hint_, result_label_, language_label_};
+}
+
+std::string TesterWindow::selected_locale() const {
+  return language_list_->currentData().toString().toStdString();
+}
+
+void TesterWindow::recompute() {
+  const std::string mask = mask_field_->text().toStdString();
+  const std::string number = number_field_->text().toStdString();
+  result_line_->setText(qs(result_(mask, number, selected_locale())));
+}
+
+void TesterWindow::center_on_screen() {
+  QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+bool TesterWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      QWidget* next = watched == mask_field_ ? number_field_ : mask_field_;
+      next->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace maskfmt::app

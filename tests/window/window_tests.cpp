@@ -1,0 +1,211 @@
+// The tester window under the offscreen platform: geometry, the language list, the result line
+// while typing, and the Tab key.
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest/QtTest>
+#include <memory>
+
+#include "app/tester_startup.h"
+#include "app/tester_window.h"
+#include "maskfmt/locale.h"
+
+using maskfmt::app::TesterWindow;
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    maskfmt::install_locale_data();
+    window_ = maskfmt::app::make_tester_window();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  void init() {
+    // Every row starts from the window's initial inputs.
+    window_->mask_field()->setText("# #0.00");
+    window_->number_field()->setText("123.4567");
+    window_->language_list()->setCurrentIndex(window_->language_list()->findData("en"));
+  }
+
+  void opens_as_built() {
+    QCOMPARE(window_->windowTitle(), QString("Format masks Morvane"));
+    QCOMPARE(window_->mask_field()->text(), QString("# #0.00"));
+    QCOMPARE(window_->number_field()->text(), QString("123.4567"));
+    QCOMPARE(window_->result_line()->text(), QString("1,23.46"));
+    QVERIFY(window_->result_line()->isReadOnly());
+    QCOMPARE(QApplication::focusWidget(), window_->mask_field());
+    QVERIFY(QFontInfo(window_->legend_box()->font()).fixedPitch());
+    QVERIFY(window_->legend_box()->alignment() & Qt::AlignLeft);
+    QVERIFY(window_->legend_box()->text().startsWith("Legend:\n[.]    decimal separator\n"));
+    const auto labels = window_->labels();
+    QCOMPARE(labels[1]->text(), QString("Can be one of [dec sci eng pct std acct]"));
+    QCOMPARE(labels[3]->text(), QString("A number! or money! value"));
+  }
+
+  void language_list() {
+    const QStringList labels{"العربية",  "Deutsch", "English", "español",
+                             "français", "русский", "中文",    "Quv"};
+    const QStringList keys{"ar", "de", "en", "es", "fr", "ru", "zh", "quv"};
+    QComboBox* list = window_->language_list();
+    QCOMPARE(list->count(), labels.size());
+    for (int i = 0; i < list->count(); ++i) {
+      QCOMPARE(list->itemText(i), labels[i]);
+      QCOMPARE(list->itemData(i).toString(), keys[i]);
+    }
+    QCOMPARE(list->currentIndex(), 2);
+  }
+
+  void geometry_data() {
+    QTest::addColumn<QWidget*>("widget");
+    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<bool>("width_from_text");  // a label wider than 80 keeps its text's width
+    const auto labels = window_->labels();
+    QTest::newRow("Mask:") << static_cast<QWidget*>(labels[0]) << QRect(10, 10, 80, 25) << false;
+    QTest::newRow("mask field") << static_cast<QWidget*>(window_->mask_field())
+                                << QRect(100, 10, 150, 25) << false;
+    QTest::newRow("mask hint") << static_cast<QWidget*>(labels[1]) << QRect(40, 35, 0, 25) << true;
+    QTest::newRow("Number:") << static_cast<QWidget*>(labels[2]) << QRect(10, 60, 80, 25) << false;
+    QTest::newRow("number field") << static_cast<QWidget*>(window_->number_field())
+                                  << QRect(100, 60, 150, 25) << false;
+    QTest::newRow("number hint") << static_cast<QWidget*>(labels[3]) << QRect(40, 85, 0, 25)
+                                 << true;
+    QTest::newRow("Result:") << static_cast<QWidget*>(labels[4]) << QRect(10, 110, 80, 25) << false;
+    QTest::newRow("result line") << static_cast<QWidget*>(window_->result_line())
+                                 << QRect(100, 110, 300, 30) << false;
+    QTest::newRow("Language:") << static_cast<QWidget*>(labels[5]) << QRect(10, 150, 80, 25)
+                               << false;
+    QTest::newRow("language list")
+        << static_cast<QWidget*>(window_->language_list()) << QRect(100, 150, 150, 25) << false;
+  }
+
+  void geometry() {
+    QFETCH(QWidget*, widget);
+    QFETCH(QRect, expected);
+    QFETCH(bool, width_from_text);
+    const QRect actual = widget->geometry();
+    QCOMPARE(actual.topLeft(), expected.topLeft());
+    QCOMPARE(actual.height(), expected.height());
+    if (width_from_text) {
+      QVERIFY(actual.width() >= 80);
+      QVERIFY(actual.width() >= widget->sizeHint().width());
+    } else {
+      QCOMPARE(actual.width(), expected.width());
+    }
+  }
+
+  void legend_and_client_size() {
+    QLabel* legend = window_->legend_box();
+    const QSize text = legend->sizeHint();
+    QCOMPARE(legend->pos(), QPoint(10, 160));
+    QCOMPARE(legend->size(),
+             QSize(std::max(80, text.width()) + 40, std::max(80, text.height()) + 40));
+    // Furthest corner before the legend grew, plus 50.
+    int right = 0;
+    int bottom = 0;
+    for (QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QRect r = child->geometry();
+      if (child == legend) r.setSize(r.size() - QSize(40, 40));
+      right = std::max(right, r.x() + r.width());
+      bottom = std::max(bottom, r.y() + r.height());
+    }
+    QCOMPARE(window_->size(), QSize(right + 50, bottom + 50));
+  }
+
+  void typing_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("named format") << "dec"
+                                  << "123.4567"
+                                  << "123.457";
+    QTest::newRow("letter case makes a mask") << "Dec"
+                                              << "123.4567"
+                                              << "{Mask \"Dec\" has no place for digits}\n";
+    QTest::newRow("pct names no format") << "pct"
+                                         << "123.4567"
+                                         << " User Error: \"Unknown format name: pct\"\n";
+    QTest::newRow("mask without digits") << "abc"
+                                         << "1"
+                                         << "{Mask \"abc\" has no place for digits}\n";
+    QTest::newRow("empty number text")
+        << "# #0.00"
+        << ""
+        << " Script Error: format does not allow list! for its value argument\n";
+    QTest::newRow("two values") << "# #0.00"
+                                << "1 2"
+                                << " Script Error: format does not allow list! for its value "
+                                   "argument\n";
+    QTest::newRow("a word") << "# #0.00"
+                            << "abc"
+                            << " Script Error: format does not allow word! for its value "
+                               "argument\n";
+    QTest::newRow("bad money") << "# #0.00"
+                               << "$1.123456"
+                               << " Syntax Error: (line 1) invalid money! at $1.123456\n";
+    QTest::newRow("money") << "$$# ##0.00"
+                           << "EUR$1234.5"
+                           << "€1,234.50";
+  }
+
+  void typing() {
+    QFETCH(QString, mask);
+    QFETCH(QString, number);
+    QFETCH(QString, shown);
+    window_->mask_field()->clear();
+    QTest::keyClicks(window_->mask_field(), mask);
+    window_->number_field()->clear();
+    QTest::keyClicks(window_->number_field(), number);
+    QCOMPARE(window_->mask_field()->text(), mask);
+    QCOMPARE(window_->number_field()->text(), number);
+    QCOMPARE(window_->result_line()->text(), shown);
+  }
+
+  void result_follows_each_keystroke() {
+    window_->number_field()->clear();
+    QTest::keyClick(window_->number_field(), '1');
+    QCOMPARE(window_->result_line()->text(), QString("1.00"));
+    QTest::keyClick(window_->number_field(), '2');
+    QCOMPARE(window_->result_line()->text(), QString("12.00"));
+    QTest::keyClick(window_->number_field(), Qt::Key_Backspace);
+    QCOMPARE(window_->result_line()->text(), QString("1.00"));
+  }
+
+  void quv_selected() {
+    window_->mask_field()->setText("# ##0.00");
+    window_->number_field()->setText("1234567.5");
+    QCOMPARE(window_->result_line()->text(), QString("1,234,567.50"));
+    QComboBox* list = window_->language_list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);  // the last entry, "Quv"
+    QCOMPARE(list->currentText(), QString("Quv"));
+    QCOMPARE(window_->selected_locale(), std::string("quv"));
+    QCOMPARE(window_->result_line()->text(), QString("1'234'567.50"));
+  }
+
+  void tab_moves_focus() {
+    window_->mask_field()->setFocus();
+    QTest::keyClick(window_->mask_field(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window_->number_field());
+    QTest::keyClick(window_->number_field(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window_->mask_field());
+    window_->language_list()->setFocus();
+    QTest::keyClick(window_->language_list(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window_->mask_field());
+    // Other keys keep their effect: typing still edits the field that has the focus.
+    QTest::keyClick(window_->mask_field(), Qt::Key_End);
+    QTest::keyClick(window_->mask_field(), Qt::Key_Backspace);
+    QCOMPARE(window_->mask_field()->text(), QString("# #0.0"));
+  }
+
+  void cleanupTestCase() { window_.reset(); }
+
+ private:
+  std::unique_ptr<TesterWindow> window_;
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_tests.moc"
