@@ -1,6 +1,7 @@
 // The process-wide locale record, the installation of the built-in locales and load_locale.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "locale/builtin.h"
 #include "maskfmt/number.h"
@@ -222,6 +223,10 @@ void install_locale_data() {
   // observer of the previous record is carried over.
   record.observers_.clear();
   record.lang_name_ = {};
+  // The previous list stays alive: tables cached by a reader (character maps, say) keep
+  // pointing at valid entries. Installation runs once per program, so this costs nothing.
+  static std::vector<std::shared_ptr<LocaleList>> retired;
+  if (record.list_) retired.push_back(std::move(record.list_));
   record.list_.reset();
   record.numbering_systems_ = nullptr;
   record.cardinal_ = nullptr;

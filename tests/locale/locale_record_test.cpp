@@ -212,12 +212,16 @@ TEST_F(Record, ObserversSeeTheNewValueAndEveryAssignment) {
 
 TEST_F(Record, InstallationBuildsANewRecord) {
   load_locale("zh");
+  const SymbolTable* old_symbols = record().symbols();
   int calls = 0;
   record().observe(LocaleField::locale, [&](LocaleField) { ++calls; });
   install_locale_data();
   EXPECT_EQ(calls, 0);  // the old record's observers are gone
   EXPECT_EQ(record().locale(), "en");
   EXPECT_EQ(record().list()->size(), 8u);
+  EXPECT_NE(record().symbols(), old_symbols);
+  // Tables handed out before stay readable.
+  EXPECT_EQ(old_symbols->get(SymbolKey::decimal), ".");
 }
 
 TEST_F(Record, InstallationKeepsARecordThatCarriesCldr) {
