@@ -362,6 +362,7 @@ class LocaleRecord {
   // variant; empty = none.
   std::string_view digits() const { return digits_; }
   std::string_view fin_digits() const { return fin_digits_; }
+  // The tables below are nullptr before installation.
   const LocaleList* list() const { return list_.get(); }
   LocaleList* list() { return list_.get(); }
   // The list as shared ownership, to keep it alive across calls that may replace it.
