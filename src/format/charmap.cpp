@@ -1,0 +1,276 @@
+// Character maps: building them from the locale tables, the built-in `testing` maps, the
+// process-wide cache and the currency texts.
+#include "format/charmap.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+namespace maskfmt::engine {
+
+namespace {
+
+constexpr std::string_view key_texts[map_key_count] = {
+    "0",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    ".",
+    "E",
+    " ",
+    "-",
+    "+",
+    "%",
+    "\xE2\x80\xB0",  // ‰
+    "x",
+    "#",
+    "(",
+    ")",
+};
+
+// The superscript table, the same for every locale: "0⁰1¹2²3³4⁴5⁵6⁶7⁷8⁸9⁹+⁺-⁻(⁽)⁾".
+void fill_superscript(CharTable& t) {
+  static constexpr std::string_view digits[10] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+  for (int d = 0; d < 10; ++d) t.set(static_cast<MapKey>(d), digits[d]);
+  t.set(MapKey::plus, "⁺");
+  t.set(MapKey::minus, "⁻");
+  t.set(MapKey::open, "⁽");
+  t.set(MapKey::close, "⁾");
+}
+
+// The engine's own test locale: plain symbols with "'" as group separator, and a finance table
+// that differs from `default` in digits (double-struck), decimal and group separator, so that
+// the output shows which table served.
+std::unique_ptr<CharMaps> make_testing() {
+  auto m = std::make_unique<CharMaps>();
+  m->name = "testing";
+  CharTable& d = m->default_;
+  for (int i = 0; i < 10; ++i) d.set(static_cast<MapKey>(i), key_texts[i]);
+  d.set(MapKey::decimal, ".");
+  d.set(MapKey::exponent, "E");
+  d.set(MapKey::times, "×");
+  d.set(MapKey::group, "'");
+  d.set(MapKey::plus, "+");
+  d.set(MapKey::minus, "-");
+  d.set(MapKey::open, "(");
+  d.set(MapKey::close, ")");
+  d.set(MapKey::percent, "%");
+  d.set(MapKey::per_mille, "‰");
+  d.set(MapKey::hash, "");
+  m->nan = "NaN";
+  m->inf = "INF";
+
+  static constexpr std::string_view mathdbl[10] = {"𝟘", "𝟙", "𝟚", "𝟛", "𝟜",
+                                                   "𝟝", "𝟞", "𝟟", "𝟠", "𝟡"};
+  for (int i = 0; i < 10; ++i) m->finance.set(static_cast<MapKey>(i), mathdbl[i]);
+  m->finance.set(MapKey::decimal, ",");
+  m->finance.set(MapKey::group, ".");
+  fill_superscript(m->superscript);
+
+  m->fixed_currency = true;
+  m->fixed_texts = {"¥", "CN¥", "CNY", "Chinese yuan"};
+  m->default_currency = "USD";
+  return m;
+}
+
+// The ten digits of a numbering-system row, or nullptr when it is not a digits row.
+const NumberingSystem* digits_row(const NumberingSystem* row) {
+  return row != nullptr && row->kind == NumberingKind::digits ? row : nullptr;
+}
+
+std::unique_ptr<CharMaps> make_from_entry(std::string_view name, const LocaleEntry& entry) {
+  const LocaleRecord& record = locale_record();
+  const NumberingSystems& systems =
+      record.numbering_systems() ? *record.numbering_systems() : builtin_numbering_systems();
+  const NumberingSystem* dig = digits_row(systems.find(entry.numbering_system));
+  if (dig == nullptr) {
+    // A spell-out or algorithmic system has no digits to write; no built-in locale uses one.
+    raise(Category::user, "Numbering system " + std::string(entry.numbering_system) +
+                              " of locale " + std::string(name) + " has no digits");
+  }
+  // The finance variant when it is a digits row; else the locale's own digits.
+  const NumberingSystem* fin = digits_row(systems.finance(entry.numbering_system));
+  if (fin == nullptr) fin = dig;
+  const SystemTables* tables = entry.default_system();
+  if (tables == nullptr) {
+    raise(Category::user, "Locale " + std::string(name) + " has no symbols for " +
+                              std::string(entry.numbering_system));
+  }
+  const SymbolTable& sym = tables->symbols;
+
+  auto m = std::make_unique<CharMaps>();
+  m->name = name;
+  CharTable& d = m->default_;
+  for (int i = 0; i < 10; ++i) {
+    d.set(static_cast<MapKey>(i), dig->digit(i));
+    m->finance.set(static_cast<MapKey>(i), fin->digit(i));
+  }
+  d.set(MapKey::decimal, sym.get(SymbolKey::decimal));
+  d.set(MapKey::exponent, sym.get(SymbolKey::exponential));
+  d.set(MapKey::group, sym.get(SymbolKey::group));
+  d.set(MapKey::minus, sym.get(SymbolKey::minus_sign));
+  d.set(MapKey::plus, sym.get(SymbolKey::plus_sign));
+  d.set(MapKey::percent, sym.get(SymbolKey::percent_sign));
+  d.set(MapKey::per_mille, sym.get(SymbolKey::per_mille));
+  d.set(MapKey::times, sym.get(SymbolKey::superscripting_exponent));
+  d.set(MapKey::hash, "");
+  m->nan = sym.get(SymbolKey::nan);
+  m->inf = sym.get(SymbolKey::infinity);
+  fill_superscript(m->superscript);
+
+  m->currency_names = entry.currency_names;
+  const PluralRules& rules = record.cardinal() ? *record.cardinal() : builtin_cardinal_rules();
+  m->plural = rules.find(name);
+  m->default_currency = entry.currency;
+  return m;
+}
+
+// The cache. Maps are never removed, so references handed out stay valid; a thread keeps the
+// last maps it used to skip the lock on repeated calls for the same locale.
+struct Cache {
+  std::shared_mutex mutex;
+  std::map<std::string, std::unique_ptr<CharMaps>, KeyLess> maps;
+
+  Cache() { maps.emplace("testing", make_testing()); }
+};
+
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+struct LastUsed {
+  std::string name;
+  const CharMaps* maps = nullptr;
+};
+thread_local LastUsed last_used;
+
+const CharMaps* cached(std::string_view locale) {
+  if (last_used.maps != nullptr && key_equal(last_used.name, locale)) return last_used.maps;
+  Cache& c = cache();
+  std::shared_lock lock(c.mutex);
+  const auto it = c.maps.find(locale);
+  if (it == c.maps.end()) return nullptr;
+  last_used.name = locale;
+  last_used.maps = it->second.get();
+  return last_used.maps;
+}
+
+}  // namespace
+
+int map_key_of(char c) {
+  switch (c) {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      return c - '0';
+    case '.':
+      return static_cast<int>(MapKey::decimal);
+    case 'E':
+      return static_cast<int>(MapKey::exponent);
+    case ' ':
+      return static_cast<int>(MapKey::group);
+    case '-':
+      return static_cast<int>(MapKey::minus);
+    case '+':
+      return static_cast<int>(MapKey::plus);
+    case '%':
+      return static_cast<int>(MapKey::percent);
+    case 'x':
+      return static_cast<int>(MapKey::times);
+    case '#':
+      return static_cast<int>(MapKey::hash);
+    case '(':
+      return static_cast<int>(MapKey::open);
+    case ')':
+      return static_cast<int>(MapKey::close);
+    default:
+      return -1;
+  }
+}
+
+std::string_view map_key_text(int key) {
+  return key_texts[key];
+}
+
+void ensure_locale_data() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (locale_record().list() == nullptr) install_locale_data();
+  });
+}
+
+const CharMaps& build_charmap(std::string_view locale) {
+  ensure_locale_data();
+  if (const CharMaps* m = cached(locale)) return *m;
+  const LocaleEntry* entry = find_locale(locale);
+  if (entry == nullptr) raise(Category::user, "Unsupported locale " + std::string(locale));
+  std::unique_ptr<CharMaps> made = make_from_entry(locale, *entry);
+  Cache& c = cache();
+  std::unique_lock lock(c.mutex);
+  // Another thread may have built the same maps meanwhile: the first stored ones win.
+  const auto [it, inserted] = c.maps.emplace(std::string(locale), std::move(made));
+  return *it->second;
+}
+
+const CharMaps& charmaps_for(std::string_view locale) {
+  if (const CharMaps* m = cached(locale)) return *m;
+  return build_charmap(locale);
+}
+
+const CharMaps& update_charmap() {
+  ensure_locale_data();
+  return charmaps_for(locale_record().locale());
+}
+
+std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query) {
+  if (size > 4) size = 4;  // a longer run shows the full name, the longest form there is
+  if (maps.fixed_currency) return maps.fixed_texts[size - 1];
+  const CurrencyEntry* entry =
+      maps.currency_names != nullptr ? maps.currency_names->find(query.code) : nullptr;
+  if (entry == nullptr) {
+    raise(Category::user,
+          "Currency " + std::string(query.code) + " has no names in locale " + maps.name);
+  }
+  std::optional<std::string_view> text;
+  switch (size) {
+    case 1:
+      text = entry->get(CurrencyKey::char_);
+      if (!text) text = entry->get(CurrencyKey::std_);
+      break;
+    case 2:
+      text = entry->get(CurrencyKey::std_);
+      break;
+    case 3:
+      break;
+    default: {
+      // Not-a-number and infinity have no plural operands: they take the general form.
+      if (maps.plural != nullptr && !query.special) {
+        const Plural category =
+            maps.plural(operands_of(query.number, query.visible_fraction, query.base));
+        text = entry->get(plural_key(category));
+      }
+      if (!text) text = entry->get(CurrencyKey::other);
+      if (!text) text = entry->get(CurrencyKey::name);
+      // An entry without any name form (ar BGL) shows the code rather than nothing.
+      break;
+    }
+  }
+  return text ? *text : entry->code();
+}
+
+}  // namespace maskfmt::engine

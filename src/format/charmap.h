@@ -1,0 +1,126 @@
+// Character maps: the localized text of every mask character a locale writes ("." → its decimal
+// separator, " " → its group separator, "0"…"9" → its digits, "$" → its currency texts), built
+// once per locale from the locale tables and kept in a process-wide cache that only grows.
+//
+// A locale has three tables: `default` (always consulted), `finance` (consulted first where the
+// mask has a currency run) and `superscript` (consulted first for the exponent after "x").
+// Localizing a character looks in the context table, then in `default`, else yields the
+// character itself.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "maskfmt/locale.h"
+#include "maskfmt/number.h"
+
+namespace maskfmt::engine {
+
+// The mask characters a character map has entries for.
+enum class MapKey : unsigned char {
+  d0,
+  d1,
+  d2,
+  d3,
+  d4,
+  d5,
+  d6,
+  d7,
+  d8,
+  d9,         // "0" … "9"
+  decimal,    // "."
+  exponent,   // "E"
+  group,      // " "
+  minus,      // "-"
+  plus,       // "+"
+  percent,    // "%"
+  per_mille,  // "‰"
+  times,      // "x"
+  hash,       // "#" (an optional position without digit)
+  open,       // "("
+  close,      // ")"
+};
+inline constexpr int map_key_count = 21;
+
+// The key of an ASCII mask character; -1 when the maps have no key for it.
+int map_key_of(char c);
+// The mask character of a key as UTF-8: map_key_text(MapKey::per_mille) → "‰".
+std::string_view map_key_text(int key);
+
+// Which table is consulted before `default`.
+enum class Context : unsigned char {
+  none,
+  finance,      // the mask has a currency run
+  superscript,  // after an "x" exponent marker, until the exponent digits are merged
+};
+
+// One table: a value per key, or no entry.
+struct CharTable {
+  std::array<std::string, map_key_count> value;
+  std::array<bool, map_key_count> present{};
+
+  void set(MapKey key, std::string_view text) {
+    value[static_cast<int>(key)] = text;
+    present[static_cast<int>(key)] = true;
+  }
+};
+
+// The maps of one locale, plus what the currency texts need.
+struct CharMaps {
+  std::string name;  // the locale key as first used ("testing", "en", "quv")
+  CharTable default_, finance, superscript;
+  std::string nan, inf;  // texts for not-a-number and infinity
+
+  // Currency texts. The `testing` locale has fixed texts for the run lengths 1 to 4; a real
+  // locale reads its currency-names table and its cardinal plural rule.
+  bool fixed_currency = false;
+  std::array<std::string, 4> fixed_texts;
+  const CurrencyNames* currency_names = nullptr;
+  PluralRule plural = nullptr;   // nullptr: the locale has no rule (quv)
+  std::string default_currency;  // code used for values without currency
+
+  // The text of a key in a context: the context table's entry, else `default`'s, else the
+  // mask character itself.
+  std::string_view localize(Context context, int key) const {
+    const CharTable* t = context == Context::finance       ? &finance
+                         : context == Context::superscript ? &superscript
+                                                           : nullptr;
+    if (t != nullptr && t->present[key]) return t->value[key];
+    if (default_.present[key]) return default_.value[key];
+    return map_key_text(key);
+  }
+};
+
+// The values a currency text depends on, from the current formatting call.
+struct CurrencyQuery {
+  std::string_view code;  // ISO code of the currency to show
+  double number = 0;      // the value formatted, before scaling and rounding
+  int visible_fraction = 0;
+  int base = 0;          // exponent base shown (0 without exponent)
+  bool special = false;  // not-a-number or infinity: no plural category
+};
+
+// The currency text for a run of `size` "$" (1 to 4; longer runs count as 4): 1 the narrow
+// symbol, else the standard symbol, else the code; 2 the standard symbol, else the code; 3 the
+// code; 4 the full name in the plural form of the amount, else `other`, else `name`, else the
+// code. Throws a user Error when the locale lists no names for the currency.
+std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query);
+
+// The maps of a locale from the cache, built on first use (thread-safe; the cache only grows,
+// so the reference stays valid for the whole run). The built-in `testing` locale is always
+// there. Throws "Unsupported locale xx" for a name that is neither cached nor a built-in locale.
+const CharMaps& charmaps_for(std::string_view locale);
+
+// The maps of the current locale (the locale record's `locale`), built on first use.
+const CharMaps& update_charmap();
+
+// Builds the maps of a locale afresh and stores them in the cache, replacing nothing that is
+// already there (the cached maps are returned in that case).
+const CharMaps& build_charmap(std::string_view locale);
+
+// Installs the built-in locale data once if nobody has done so yet, so that the engine works
+// for callers that never called install_locale_data().
+void ensure_locale_data();
+
+}  // namespace maskfmt::engine

@@ -1,0 +1,66 @@
+// The formatting driver and the merging of digits into the mask.
+//
+// format_number_with_mask runs one value through one analysed mask: it handles not-a-number
+// and infinity, chooses the exponent base, rounds the value to the period the mask gives (as a
+// money amount when it can, else as a float), splits it into digit strings, trims, pads and
+// groups them, and merges them into the mask segment by segment. All working state lives in a
+// FormatState local to the call (its strings are per-thread scratch buffers that keep their
+// capacity), so the engine is reentrant and may run on many threads at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/charmap.h"
+#include "format/mask.h"
+#include "maskfmt/number.h"
+#include "values/digits.h"
+
+namespace maskfmt::engine {
+
+// The working record of one formatting call.
+struct FormatState {
+  const MaskAnalysis& mask;
+  const CharMaps& maps;
+  std::string& out;
+
+  double number = 0;           // the value as a float, before scaling and rounding
+  std::string_view curr_name;  // ISO code of the currency to show
+  Context context = Context::none;
+  Scope scope = Scope::whole;
+  // The split record, then the prepared digit strings: whole, frac and exp are stored reversed
+  // (the next character to show is the last one) and may hold "0" and "#" padding and spaces
+  // (group separator places).
+  SplitRecord& split;
+  std::string& work;  // scratch of the significant merge
+  int base = 0;
+  int visible_fraction = 0;  // fraction digits the result shows (plural operand v)
+  bool special = false;      // formatting not-a-number or infinity
+  char sign_override = 0;    // for special values: '+', '-' or 0 for no sign (NaN)
+
+  // The sign that a sign place shows now: the exponent's after the exponent marker, else the
+  // mantissa's; 0 when there is none (not-a-number).
+  char get_sign() const;
+  char mantissa_sign() const;
+};
+
+// Formats a value through an analysed mask with the given maps, appending to out. Throws the
+// engine's errors; on failure out is left as it was.
+void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
+                             std::string& out);
+
+// Inserts group separator places (spaces) into a digit string that runs outwards from the
+// decimal point, with sizes rightmost group first; beyond the list the second-from-left size of
+// the mask repeats. Separators go only where at least `after` characters lie before them.
+// regroup("0000000000001", {1, 3, 2, 4}, 10) → "0000000000 00 1".
+void regroup(std::string& s, const std::vector<int>& sizes, int after = 0);
+
+// Merging (the mask text between start and end, and the digit ranges).
+void merge_part(FormatState& st, int start, int end);
+int merge_mask(FormatState& st, Scope scope);
+
+// The fraction digits the result will show, from the prepared strings (before merging).
+int visible_fraction_digits(const FormatState& st);
+
+}  // namespace maskfmt::engine

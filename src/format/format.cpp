@@ -1,0 +1,137 @@
+// The public entries: format with a mask or a named format, compiled masks, the list of named
+// formats offered to users and the legend of the mask language.
+#include "maskfmt/format.h"
+
+#include <array>
+
+#include "format/engine.h"
+#include "maskfmt/locale.h"
+
+namespace maskfmt {
+
+namespace {
+
+using engine::MaskAnalysis;
+
+// Recently used masks of this thread, so that formatting many values through the same mask
+// text analyses it once. A small round-robin set: masks that fail are not kept.
+struct RecentMasks {
+  static constexpr std::size_t size = 8;
+  std::array<std::shared_ptr<const MaskAnalysis>, size> entries;
+  std::size_t next = 0;
+
+  // The analysis of a mask; the caller holds it, so a later call may reuse the slot.
+  std::shared_ptr<const MaskAnalysis> get(std::string_view mask) {
+    for (const auto& e : entries) {
+      if (e && e->mask == mask) return e;
+    }
+    auto made = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
+    entries[next] = made;
+    next = (next + 1) % size;
+    return made;
+  }
+};
+thread_local RecentMasks recent_masks;
+
+const engine::CharMaps& maps_of(std::string_view locale) {
+  return locale.empty() ? engine::update_charmap() : engine::charmaps_for(locale);
+}
+
+void format_into(std::string& out, const Number& value, std::string_view mask,
+                 std::string_view locale) {
+  // The locale is checked before the mask, so an unknown locale is reported first.
+  const engine::CharMaps& maps = maps_of(locale);
+  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
+  engine::format_number_with_mask(value, *analysis, maps, out);
+}
+
+constexpr std::string_view known_names[] = {"dec", "sci", "eng", "pct", "std", "acct"};
+
+constexpr std::string_view legend_text =
+    "Legend:\n"
+    "[.]    decimal separator\n"
+    "       switches from significant into fractional digits\n"
+    "[E]    switches from fixed decimal into exponent mode\n"
+    "[x]    same as E, but with user-friendly output\n"
+    "[#]    optional digit\n"
+    "[0]    required digit\n"
+    "[1-9]  required digit + rounding\n"
+    "[ ]    group (thousands) separator (space char)\n"
+    "[+]    place for minus or plus sign\n"
+    "[-]    place for minus sign\n"
+    "[( )]  place for accounting negative sign\n"
+    "[$]    single-letter currency identifier\n"
+    "[$$]   standard currency identifier (may equal $)\n"
+    "[$$$]  ISO currency code\n"
+    "[$$$$] full currency name\n"
+    "[%]    output as percent\n"
+    "[%o]   output as permille\n"
+    "[' ']  insert quoted string, or if empty - apostrophe\n";
+
+}  // namespace
+
+bool is_format_name(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+std::string named_format(std::string_view name) {
+  engine::ensure_locale_data();
+  const FormatTable* formats = locale_record().formats();
+  std::optional<std::string_view> mask;
+  if (formats != nullptr) {
+    mask = formats->find(FormatGroup::number, name);
+    if (!mask) mask = formats->find(FormatGroup::money, name);
+  }
+  if (!mask) raise(Category::user, "Unknown format name: " + std::string(name));
+  return std::string(*mask);
+}
+
+std::string format_number_with_mask(const Number& value, std::string_view mask,
+                                    std::string_view locale) {
+  std::string out;
+  format_into(out, value, mask, locale);
+  return out;
+}
+
+std::string format_named(const Number& value, std::string_view name, std::string_view locale) {
+  return format_number_with_mask(value, named_format(name), locale);
+}
+
+std::string format(const Number& value, std::string_view mask_or_name, std::string_view locale) {
+  if (is_format_name(mask_or_name)) return format_named(value, mask_or_name, locale);
+  return format_number_with_mask(value, mask_or_name, locale);
+}
+
+std::span<const std::string_view> known() {
+  return known_names;
+}
+
+std::string_view legend() {
+  return legend_text;
+}
+
+Mask Mask::compile(std::string_view mask) {
+  auto analysis = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
+  if (analysis->order_error) raise(Category::user, *analysis->order_error);
+  return Mask(std::move(analysis));
+}
+
+std::string Mask::format(const Number& value, std::string_view locale) const {
+  std::string out;
+  format_to(out, value, locale);
+  return out;
+}
+
+void Mask::format_to(std::string& out, const Number& value, std::string_view locale) const {
+  engine::format_number_with_mask(value, *analysis_, maps_of(locale), out);
+}
+
+const std::string& Mask::text() const {
+  return analysis_->mask;
+}
+
+}  // namespace maskfmt

@@ -1,0 +1,111 @@
+// Mask analysis: one left-to-right pass over a mask that records where the three digit scopes
+// (whole part, fraction, exponent) lie, which figures each holds, and which markers the mask
+// has (sign places, currency, percent or permille, decimal separator, exponent marker). The
+// result is a compact record that the driver applies to any number of values.
+//
+// Positions are byte offsets into the UTF-8 mask; every character the pass treats specially is
+// ASCII or a whole UTF-8 sequence, so the segments cut at these offsets are the same as with
+// character indices.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "maskfmt/number.h"
+
+namespace maskfmt::engine {
+
+// The engine's character classes. A figure is a digit or "#"; a rounding digit is "1" to "9".
+constexpr bool is_figure(char c) {
+  return (c >= '0' && c <= '9') || c == '#';
+}
+constexpr bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool is_rounding_digit(char c) {
+  return c >= '1' && c <= '9';
+}
+// Length in bytes of the indentation character at s[i] (the space, U+00A0, U+2000 to U+200A,
+// U+202F, U+205F, U+3000), 0 when there is none. Indentation right after an exponent marker
+// is kept as it is.
+int indentation_length(std::string_view s, std::size_t i);
+
+// The three digit scopes, in the only order the pass moves through them.
+enum class Scope : unsigned char {
+  whole,  // the whole part of the mantissa
+  frac,   // its fraction
+  exp,    // the exponent
+};
+inline constexpr int scope_count = 3;
+inline constexpr int idx(Scope s) {
+  return static_cast<int>(s);
+}
+
+// Where a scope lies in the mask: head is its first figure (or the separator that opened an
+// empty scope), tail the position after its last figure. Both are -1 while the scope is unset.
+struct ScopeRange {
+  int head = -1;
+  int tail = -1;
+  bool set() const { return head >= 0; }
+  bool has_figures() const { return head >= 0 && head != tail; }
+};
+
+// The analysed mask: the fields the pass fills, plus the group sizes, digit counts and rounding
+// digits derived from them. Immutable once built; shared by every call that uses the mask.
+struct MaskAnalysis {
+  std::string mask;
+
+  // Figures of each scope in mask order; the whole and exponent strings have their spaces
+  // removed after the group sizes were taken, the fraction string too.
+  std::array<std::string, scope_count> figures;
+  std::array<ScopeRange, scope_count> range;
+  bool sign_whole = false;  // the mantissa has a sign place: "+", "-", "(" or ")"
+  bool sign_exp = false;    // the exponent has a sign place
+  bool currency = false;    // the mask holds a "$" run
+  char got_frac = 0;        // '.' or '$': what opened the fraction; 0 in significant mode
+  char got_exp = 0;         // 'E' or 'x'; 0 without exponent
+  int multiplier = 0;       // 100 for "%", 1000 for "%o" or "‰"; 0 for none
+  bool full_name = false;   // a run of four or more "$": the plural operands are needed
+
+  // Group sizes, rightmost group first: "# ##0" → {3, 3}. The fraction has none of its own.
+  std::vector<int> groups_whole, groups_exp;
+  // Required digits and all figures of each scope.
+  std::array<int, scope_count> min{}, max{};
+  // Rounding digits of each scope's figures: "#05" → 5; 0 when there are none.
+  std::array<double, scope_count> rounding{};
+  // The first figure-order error, raised only for values that are not NaN or infinite.
+  std::optional<std::string> order_error;
+
+  bool fractional() const { return got_frac != 0; }
+  // The fraction's first figure is a required digit: then the decimal separator always shows.
+  bool frac_required_first() const {
+    return !figures[idx(Scope::frac)].empty() && figures[idx(Scope::frac)][0] != '#';
+  }
+};
+
+// Analyses a mask completely (the pass, the three post-pass rules, group sizes, digit counts
+// and rounding digits). Throws a user Error for the analysis errors; a figure-order error is
+// kept in order_error instead, since not-a-number and infinity format without that check.
+// analyze_mask("0.0.0") throws "Extra decimal separator detected in \"0.0.0\"".
+MaskAnalysis analyze_mask(std::string_view mask);
+
+// The mask as error messages quote it: in double quotes, or in braces when it holds a double
+// quote, more than two line breaks or more than 49 characters; carets are doubled.
+// quoted_mask("0^0") → "\"0^^0\"".
+std::string quoted_mask(std::string_view mask);
+
+// Fills sizes with the group sizes of a figure string (rightmost group first) and removes its
+// spaces: "###0 00 000 0" → {1, 3, 2, 4} and "###0000000"; "0" → {1}; "" → {}.
+// With at least two runs the leftmost size is raised to the second one if smaller.
+std::vector<int>& grouping_of(std::string& figures, std::vector<int>& sizes);
+
+// The rounding digits of a figure string without spaces: the figures from the first digit "1"
+// to "9" to the end read as a decimal number, a "#" among them counting as "0" (so "5#" reads
+// 50, like "50"); 0 when there is no such digit. "#05" → 5, "013" → 13, "10" → 10, "000" → 0.
+// The reading is a float, so a run of any length gives the period its digits say.
+double rounding_of(std::string_view figures);
+
+}  // namespace maskfmt::engine

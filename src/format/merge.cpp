@@ -1,0 +1,292 @@
+// Merging: the text outside the digit ranges (signs, currency, percent, exponent marker,
+// decimal separator, literal text) and the digit ranges themselves, every produced character
+// going through the character maps.
+#include <string>
+
+#include "format/engine.h"
+
+namespace maskfmt::engine {
+
+namespace {
+
+void emit(FormatState& st, MapKey key) {
+  st.out += st.maps.localize(st.context, static_cast<int>(key));
+}
+
+// A character of a prepared digit string: a digit, a space (group place), "." or "#" padding.
+void emit_char(FormatState& st, char c) {
+  const int key = map_key_of(c);
+  if (key >= 0) {
+    st.out += st.maps.localize(st.context, key);
+  } else {
+    st.out += c;
+  }
+}
+
+char take(std::string& s) {
+  const char c = s.back();
+  s.pop_back();
+  return c;
+}
+
+// Quoted text at mask[i] (an apostrophe) within a segment ending at end: "''" gives one
+// apostrophe, a quote runs to its partner, an apostrophe without partner is plain text.
+// Returns the position after what was consumed.
+int merge_quote(FormatState& st, int i, int end, bool write = true) {
+  const std::string_view mask = st.mask.mask;
+  const auto at = static_cast<std::size_t>(i);
+  if (i + 1 < end && mask[at + 1] == '\'') {
+    if (write) st.out += '\'';
+    return i + 2;
+  }
+  const std::size_t close = mask.find('\'', at + 1);
+  if (close == std::string_view::npos || static_cast<int>(close) >= end) {
+    if (write) st.out += '\'';
+    return i + 1;
+  }
+  if (write) st.out.append(mask.substr(at + 1, close - at - 1));
+  return static_cast<int>(close) + 1;
+}
+
+bool holds_nonzero_digit(const std::string& s) {
+  return s.find_first_of("123456789") != std::string::npos;
+}
+
+// The positional digit range of the whole part (fractional mode) or of the exponent.
+void merge_whole(FormatState& st, Scope scope) {
+  const MaskAnalysis& m = st.mask;
+  std::string& s = scope == Scope::whole ? st.split.whole : st.split.exp;
+  const bool sign_place = scope == Scope::whole ? m.sign_whole : m.sign_exp;
+  if (!sign_place && st.get_sign() == '-') emit(st, MapKey::minus);
+  // Digits beyond the mask's figures come first: the part is always shown in full.
+  const int extra = static_cast<int>(s.size()) - m.max[idx(scope)];
+  for (int k = 0; k < extra; ++k) emit_char(st, take(s));
+  bool last_padding = false;
+  const ScopeRange r = m.range[idx(scope)];
+  for (int i = r.head; i < r.tail;) {
+    const char c = m.mask[static_cast<std::size_t>(i)];
+    if ((c >= '0' && c <= '9') || c == '#') {
+      if (!s.empty()) {
+        const char d = take(s);
+        last_padding = d == '#';
+        emit_char(st, d);
+      }
+    } else if (c == ' ') {
+      if (!last_padding) emit(st, MapKey::group);
+    } else if (c == '\'') {
+      i = merge_quote(st, i, r.tail);
+      continue;
+    } else {
+      st.out += c;
+    }
+    ++i;
+  }
+}
+
+// The fraction range in fractional mode.
+void merge_frac(FormatState& st) {
+  const MaskAnalysis& m = st.mask;
+  const ScopeRange r = m.range[idx(Scope::frac)];
+  if (!r.has_figures()) return;
+  std::string& s = st.split.frac;
+  for (int i = r.head; i < r.tail;) {
+    const char c = m.mask[static_cast<std::size_t>(i)];
+    if (c >= '0' && c <= '9') {
+      if (s.empty()) {
+        emit(st, MapKey::d0);
+      } else {
+        emit_char(st, take(s));
+      }
+    } else if (c == '#') {
+      if (!s.empty()) emit_char(st, take(s));
+    } else if (c == ' ') {
+      if (!s.empty()) emit(st, MapKey::group);
+    } else if (c == '\'') {
+      i = merge_quote(st, i, r.tail);
+      continue;
+    } else {
+      st.out += c;
+    }
+    ++i;
+  }
+}
+
+// The whole range in significant mode. With dry set nothing is written and the prepared
+// strings stay untouched; the result is the number of fraction digits shown either way.
+int merge_significant(FormatState& st, bool dry) {
+  const MaskAnalysis& m = st.mask;
+  std::string& work = st.work;
+  const bool frac_empty = st.split.frac.empty();
+  // Taking characters from the end yields the whole digits, ".", then the fraction digits.
+  work.assign(st.split.frac);
+  if (!frac_empty) work += '.';
+  work += st.split.whole;
+  bool after_point = false;
+  int fraction_digits = 0;
+  const auto next = [&]() {
+    const char c = take(work);
+    if (c == '.') {
+      after_point = true;
+    } else if (after_point && c >= '0' && c <= '9') {
+      ++fraction_digits;
+    }
+    if (!dry) emit_char(st, c);
+    return c;
+  };
+
+  if (!dry && !m.sign_whole && st.mantissa_sign() == '-') emit(st, MapKey::minus);
+  // Leading zeros (and the point and group places among them) before the first digit 1 to 9.
+  if (holds_nonzero_digit(work)) {
+    while (!work.empty() && (work.back() == '0' || work.back() == ' ' || work.back() == '.')) {
+      next();
+    }
+  }
+  const ScopeRange r = m.range[idx(Scope::whole)];
+  for (int i = r.head; i < r.tail;) {
+    const char c = m.mask[static_cast<std::size_t>(i)];
+    if (c >= '0' && c <= '9') {
+      // Each significant digit brings the separators before it.
+      if (!work.empty()) {
+        char taken = next();
+        while ((taken == ' ' || taken == '.') && !work.empty()) taken = next();
+      }
+    } else if (c == '\'') {
+      i = merge_quote(st, i, r.tail, !dry);
+      continue;
+    } else if (c != '#' && c != ' ' && !dry) {
+      // "#" and spaces give nothing: the group places come from the prepared strings.
+      st.out += c;
+    }
+    ++i;
+  }
+  // The whole part is always shown in full: its remaining digits, up to the point.
+  if (frac_empty || work.find('.') != std::string::npos) {
+    while (!work.empty()) {
+      if (work.back() == '.') {
+        work.pop_back();
+        break;
+      }
+      next();
+    }
+  }
+  if (!dry) {
+    st.split.whole.clear();
+    st.split.frac.clear();
+  }
+  return fraction_digits;
+}
+
+}  // namespace
+
+void merge_part(FormatState& st, int start, int end) {
+  const MaskAnalysis& m = st.mask;
+  const std::string_view mask = m.mask;
+  int i = start;
+  while (i < end) {
+    const char c = mask[static_cast<std::size_t>(i)];
+    switch (c) {
+      case '\'':
+        i = merge_quote(st, i, end);
+        continue;
+      case 'E':
+      case 'x': {
+        emit(st, c == 'E' ? MapKey::exponent : MapKey::times);
+        st.scope = Scope::exp;
+        ++i;
+        // Indentation right after the marker stays as it is ("0 x 13" → "× 10¹³").
+        while (i < end) {
+          const int len = indentation_length(mask, static_cast<std::size_t>(i));
+          if (len == 0) break;
+          st.out.append(mask.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(len)));
+          i += len;
+        }
+        if (c == 'x') {
+          emit(st, MapKey::d1);
+          emit(st, MapKey::d0);
+          st.context = Context::superscript;
+        }
+        continue;
+      }
+      case '$': {
+        int run = 0;
+        while (i + run < end && mask[static_cast<std::size_t>(i + run)] == '$') ++run;
+        const CurrencyQuery q{st.curr_name, st.number, st.visible_fraction, st.base, st.special};
+        st.out += get_currency(st.maps, run, q);
+        i += run;
+        continue;
+      }
+      case '+': {
+        const char s = st.get_sign();
+        if (s != 0) emit(st, s == '-' ? MapKey::minus : MapKey::plus);
+        ++i;
+        continue;
+      }
+      case '-':
+        if (st.get_sign() == '-') emit(st, MapKey::minus);
+        ++i;
+        continue;
+      case '(':
+      case ')':
+        if (st.mantissa_sign() == '-') emit(st, c == '(' ? MapKey::open : MapKey::close);
+        ++i;
+        continue;
+      case '%':
+        if (i + 1 < end && mask[static_cast<std::size_t>(i) + 1] == 'o') {
+          emit(st, MapKey::per_mille);
+          i += 2;
+        } else {
+          emit(st, MapKey::percent);
+          ++i;
+        }
+        continue;
+      case '.':
+        st.scope = Scope::frac;
+        if (m.frac_required_first() || holds_nonzero_digit(st.split.frac)) {
+          emit(st, MapKey::decimal);
+        }
+        ++i;
+        continue;
+      default:
+        break;
+    }
+    if (mask.substr(static_cast<std::size_t>(i), 3) == "\xE2\x80\xB0") {
+      emit(st, MapKey::per_mille);
+      i += 3;
+      continue;
+    }
+    st.out += c;
+    ++i;
+  }
+}
+
+int merge_mask(FormatState& st, Scope scope) {
+  const MaskAnalysis& m = st.mask;
+  switch (scope) {
+    case Scope::whole:
+      if (m.fractional()) {
+        merge_whole(st, Scope::whole);
+      } else {
+        merge_significant(st, false);
+      }
+      break;
+    case Scope::frac:
+      merge_frac(st);
+      break;
+    case Scope::exp:
+      merge_whole(st, Scope::exp);
+      st.context = m.currency ? Context::finance : Context::none;
+      break;
+  }
+  return m.range[idx(scope)].tail;
+}
+
+int visible_fraction_digits(const FormatState& st) {
+  const MaskAnalysis& m = st.mask;
+  if (m.fractional()) {
+    if (!m.range[idx(Scope::frac)].has_figures()) return 0;
+    return std::min(static_cast<int>(st.split.frac.size()), m.max[idx(Scope::frac)]);
+  }
+  return merge_significant(const_cast<FormatState&>(st), true);
+}
+
+}  // namespace maskfmt::engine
