@@ -170,4 +170,14 @@ std::string float_text(double d);
 // The source form of any number: "123", "1.5", "12%", "-EUR$1.50000".
 std::string number_text(const Number& n);
 
+// ---------------------------------------------------------------------------------------------
+// Reading number text
+
+// The one number that text holds, blanks and line breaks around it allowed: an integer ("123",
+// "1'000", "FFh"), a float ("1,5", "-.5", "1e3", "1.#INF"), a percent ("12%") or money
+// ("-EUR$12.5"). Anything else throws a syntax Error: read_number("1''0") →
+// "(line 1) invalid integer! at 1''0"; read_number("1 2") → "(line 1) invalid integer! at 1 2";
+// read_number("abc") → "(line 1) invalid number! at abc".
+Number read_number(std::string_view text);
+
 }  // namespace maskfmt
