@@ -1,13 +1,44 @@
-// maskfmt eval: not built yet.
+// maskfmt eval CODE | maskfmt eval -: evaluates script code and prints the source form of the
+// result (nothing for no value). An error prints its display text on stderr, exit status 1.
 #include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
 
 #include "app/cli_commands.h"
+#include "eval/runtime.h"
 
 namespace maskfmt::cli {
 
-int eval_command(Args) {
-  std::fputs("maskfmt eval: not available in this build\n", stderr);
-  return 2;
+int eval_command(Args args) {
+  if (args.size() != 1 || args[0] == "--help" || args[0] == "-h") {
+    std::FILE* out = args.size() == 1 ? stdout : stderr;
+    std::fputs(
+        "usage: maskfmt eval CODE\n"
+        "       maskfmt eval -      (read the script from standard input)\n"
+        "Prints the source form of the result; an error prints its text on stderr (exit 1).\n",
+        out);
+    return args.size() == 1 ? 0 : 2;
+  }
+  std::string code;
+  if (args[0] == "-") {
+    code.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    code = std::string(args[0]);
+  }
+  script::Runtime rt;
+  script::Outcome r = rt.protect([&] { return rt.do_text(code); });
+  std::fflush(stdout);
+  if (!r.ok) {
+    std::string text = rt.error_text(r.error) + "\n";
+    std::fputs(text.c_str(), stderr);
+    return 1;
+  }
+  if (r.value.kind != script::Kind::unset) {
+    std::string text = rt.mold(r.value) + "\n";
+    std::fputs(text.c_str(), stdout);
+  }
+  return 0;
 }
 
 }  // namespace maskfmt::cli

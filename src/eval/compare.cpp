@@ -1,0 +1,436 @@
+// Equality, ordering, copying and arithmetic of script values.
+#include <cmath>
+#include <limits>
+
+#include "eval/natives.h"
+
+namespace maskfmt::script {
+
+std::size_t buffer_size(const Value& v) {
+  Series* s = v.b.ser;
+  if (is_string(v.kind)) return s->chars.size();
+  if (v.kind == Kind::binary) return s->bytes.size();
+  return s->cells.size();
+}
+
+std::size_t series_length(const Value& v) {
+  std::size_t n = buffer_size(v);
+  auto i = static_cast<std::size_t>(v.index);
+  return i < n ? n - i : 0;
+}
+
+Value series_item(Runtime&, const Value& s, std::size_t k) {
+  if (is_string(s.kind)) return char_value(s.b.ser->chars[k]);
+  if (s.kind == Kind::binary) return integer_value(static_cast<unsigned char>(s.b.ser->bytes[k]));
+  return s.b.ser->cells[k];
+}
+
+Value empty_like(Runtime& rt, const Value& v) {
+  Series* s = rt.new_series();
+  if (v.kind == Kind::image) {
+    s->width = 0;
+    s->height = 0;
+  }
+  return rt.make_series(v.kind, s);
+}
+
+std::string string_text(const Value& v) {
+  const std::u32string& c = v.b.ser->chars;
+  std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
+  return utf8_encode(std::u32string_view(c).substr(from));
+}
+
+Value list_of(Runtime& rt, std::vector<Value> items, Kind kind) {
+  return rt.make_list(kind, std::move(items));
+}
+
+namespace {
+
+char32_t fold(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  return c;
+}
+
+double number_as_float(const Value& v) {
+  switch (v.kind) {
+    case Kind::integer:
+      return static_cast<double>(v.a.i);
+    case Kind::float_:
+    case Kind::percent:
+      return v.a.d;
+    case Kind::money:
+      return to_float(Number(money_of(v)));
+    default:
+      return 0;
+  }
+}
+
+int cmp_chars(const std::u32string& a, std::size_t ai, const std::u32string& b, std::size_t bi,
+              bool strict) {
+  for (;; ++ai, ++bi) {
+    bool ae = ai >= a.size(), be = bi >= b.size();
+    if (ae || be) return ae && be ? 0 : ae ? -1 : 1;
+    char32_t x = strict ? a[ai] : fold(a[ai]);
+    char32_t y = strict ? b[bi] : fold(b[bi]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+}
+
+bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth);
+
+bool cells_equal(Runtime& rt, const Value& a, const Value& b, bool strict, int depth) {
+  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+  std::size_t na = series_length(a), nb = series_length(b);
+  if (na != nb) return false;
+  if (a.b.ser == b.b.ser && a.index == b.index) return true;
+  for (std::size_t k = 0; k < na; ++k) {
+    if (!equal_depth(rt, a.b.ser->cells[static_cast<std::size_t>(a.index) + k],
+                     b.b.ser->cells[static_cast<std::size_t>(b.index) + k], strict, depth + 1))
+      return false;
+  }
+  return true;
+}
+
+bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth) {
+  if (is_number(a.kind) && is_number(b.kind)) {
+    if (strict && a.kind != b.kind) return false;
+    if (a.kind == Kind::money || b.kind == Kind::money) {
+      if (a.kind == Kind::money && b.kind == Kind::money)
+        return money_equal(money_of(a), money_of(b));
+      return number_as_float(a) == number_as_float(b);
+    }
+    if (a.kind == Kind::integer && b.kind == Kind::integer) return a.a.i == b.a.i;
+    return number_as_float(a) == number_as_float(b);
+  }
+  if (is_word(a.kind) && is_word(b.kind)) {
+    if (strict) return a.kind == b.kind && a.a.sym == b.a.sym;
+    return rt.same_word(a.a.sym, b.a.sym);
+  }
+  if (is_string(a.kind) && is_string(b.kind)) {
+    if (a.kind != b.kind && (strict || !(a.kind == Kind::string || b.kind == Kind::string)))
+      return false;
+    if (a.kind != b.kind) return false;
+    return cmp_chars(a.b.ser->chars, static_cast<std::size_t>(a.index), b.b.ser->chars,
+                     static_cast<std::size_t>(b.index), strict) == 0;
+  }
+  if (a.kind != b.kind) {
+    // Lists and groups differ; paths of different kinds differ.
+    return false;
+  }
+  switch (a.kind) {
+    case Kind::unset:
+    case Kind::none:
+      return true;
+    case Kind::logic:
+      return a.a.i == b.a.i;
+    case Kind::char_:
+      return strict ? a.a.ch == b.a.ch : fold(a.a.ch) == fold(b.a.ch);
+    case Kind::pair:
+      return a.a.xy.x == b.a.xy.x && a.a.xy.y == b.a.xy.y;
+    case Kind::time:
+      return a.a.d == b.a.d;
+    case Kind::tuple:
+      return a.extra == b.extra && std::equal(a.a.bytes, a.a.bytes + a.extra, b.a.bytes);
+    case Kind::binary:
+      return std::string_view(a.b.ser->bytes)
+                 .substr(std::min(a.b.ser->bytes.size(), static_cast<std::size_t>(a.index))) ==
+             std::string_view(b.b.ser->bytes)
+                 .substr(std::min(b.b.ser->bytes.size(), static_cast<std::size_t>(b.index)));
+    case Kind::datatype:
+    case Kind::typeset:
+      return a.a.u == b.a.u;
+    case Kind::map: {
+      if (a.b.map == b.b.map) return true;
+      const auto& x = a.b.map->items;
+      const auto& y = b.b.map->items;
+      if (x.size() != y.size()) return false;
+      for (std::size_t k = 0; k < x.size(); ++k)
+        if (!equal_depth(rt, x[k], y[k], strict, depth + 1)) return false;
+      return true;
+    }
+    case Kind::object: {
+      if (a.b.ctx == b.b.ctx) return true;
+      const Context* x = a.b.ctx;
+      const Context* y = b.b.ctx;
+      if (x->names.size() != y->names.size()) return false;
+      if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+      for (std::size_t k = 0; k < x->names.size(); ++k) {
+        if (!rt.same_word(x->names[k], y->names[k])) return false;
+        if (!equal_depth(rt, x->values[k], y->values[k], strict, depth + 1)) return false;
+      }
+      return true;
+    }
+    case Kind::error:
+      return a.b.err == b.b.err;
+    default:
+      if (is_function(a.kind)) return a.b.fn == b.b.fn;
+      if (has_cells(a.kind)) return cells_equal(rt, a, b, strict, depth);
+      return false;
+  }
+}
+
+}  // namespace
+
+bool Runtime::equal(const Value& a, const Value& b, bool strict) {
+  return equal_depth(*this, a, b, strict, 0);
+}
+
+bool Runtime::same(const Value& a, const Value& b) {
+  if (a.kind != b.kind) return false;
+  if (is_series(a.kind)) return a.b.ser == b.b.ser && a.index == b.index;
+  if (a.kind == Kind::object || a.kind == Kind::map || a.kind == Kind::error || is_function(a.kind))
+    return a.b.u == b.b.u;
+  return equal(a, b, true);
+}
+
+int Runtime::compare(const Value& a, const Value& b) {
+  if (is_number(a.kind) && is_number(b.kind)) {
+    if (a.kind == Kind::money && b.kind == Kind::money)
+      return maskfmt::compare(money_of(a), money_of(b));
+    if (a.kind == Kind::integer && b.kind == Kind::integer)
+      return a.a.i < b.a.i ? -1 : a.a.i > b.a.i;
+    double x = number_as_float(a), y = number_as_float(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  if (a.kind == b.kind) {
+    switch (a.kind) {
+      case Kind::char_:
+        return a.a.ch < b.a.ch ? -1 : a.a.ch > b.a.ch;
+      case Kind::time:
+        return a.a.d < b.a.d ? -1 : a.a.d > b.a.d;
+      case Kind::pair:
+        if (a.a.xy.y != b.a.xy.y) return a.a.xy.y < b.a.xy.y ? -1 : 1;
+        return a.a.xy.x < b.a.xy.x ? -1 : a.a.xy.x > b.a.xy.x;
+      case Kind::tuple: {
+        for (int k = 0; k < std::max(a.extra, b.extra); ++k) {
+          int x = k < a.extra ? a.a.bytes[k] : 0, y = k < b.extra ? b.a.bytes[k] : 0;
+          if (x != y) return x < y ? -1 : 1;
+        }
+        return 0;
+      }
+      case Kind::logic:
+        return static_cast<int>(a.a.i - b.a.i);
+      case Kind::binary:
+        return a.b.ser->bytes.substr(static_cast<std::size_t>(a.index))
+            .compare(b.b.ser->bytes.substr(static_cast<std::size_t>(b.index)));
+      default:
+        if (is_word(a.kind)) return name_of(canon(a.a.sym)).compare(name_of(canon(b.a.sym)));
+        break;
+    }
+  }
+  if (is_string(a.kind) && is_string(b.kind))
+    return cmp_chars(a.b.ser->chars, static_cast<std::size_t>(a.index), b.b.ser->chars,
+                     static_cast<std::size_t>(b.index), false);
+  raise("invalid-compare", {a, b});
+}
+
+// ---- copying
+
+namespace {
+
+Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int depth) {
+  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+  if (is_series(v.kind)) {
+    Series* src = v.b.ser;
+    Series* dst = rt.new_series();
+    std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
+    std::size_t n = buffer_size(v) - from;
+    if (part >= 0) n = std::min(n, static_cast<std::size_t>(part));
+    if (is_string(v.kind)) {
+      dst->chars = src->chars.substr(from, n);
+    } else if (v.kind == Kind::binary) {
+      dst->bytes = src->bytes.substr(from, n);
+    } else {
+      dst->cells.assign(src->cells.begin() + static_cast<std::ptrdiff_t>(from),
+                        src->cells.begin() + static_cast<std::ptrdiff_t>(from + n));
+      dst->width = src->width;
+      dst->height = src->height;
+      if (deep) {
+        for (Value& c : dst->cells) {
+          if (is_series(c.kind) || c.kind == Kind::map || c.kind == Kind::object) {
+            std::uint8_t flags = c.flags;
+            c = copy_depth(rt, c, true, -1, depth + 1);
+            c.flags = flags;
+          }
+        }
+      }
+    }
+    Value out = rt.make_series(v.kind, dst);
+    out.flags = v.flags;
+    return out;
+  }
+  if (v.kind == Kind::map) {
+    MapObj* m = rt.new_map();
+    m->items = v.b.map->items;
+    if (deep)
+      for (Value& c : m->items)
+        if (is_series(c.kind) || c.kind == Kind::map) c = copy_depth(rt, c, true, -1, depth + 1);
+    Value out = v;
+    out.b.map = m;
+    return out;
+  }
+  if (v.kind == Kind::object) {
+    Context* c = rt.new_context();
+    *c = *v.b.ctx;
+    if (deep)
+      for (Value& x : c->values)
+        if (is_series(x.kind) || x.kind == Kind::map) x = copy_depth(rt, x, true, -1, depth + 1);
+    return rt.object_value(c);
+  }
+  return v;
+}
+
+}  // namespace
+
+Value Runtime::copy(const Value& v, bool deep, std::int64_t part) {
+  return copy_depth(*this, v, deep, part, 0);
+}
+
+// ---- arithmetic
+
+namespace {
+
+__extension__ typedef __int128 i128;
+
+[[noreturn]] void overflow(Runtime& rt) {
+  rt.raise("overflow");
+}
+
+Value int_result(Runtime& rt, i128 r) {
+  if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
+    overflow(rt);
+  return integer_value(static_cast<std::int64_t>(r));
+}
+
+Value money_add(Runtime& rt, const Money& a, const Money& b, bool subtract) {
+  if (a.currency && b.currency && a.currency != b.currency)
+    rt.raise_user(std::string(a.code()) + " not same denomination as " + std::string(b.code()));
+  i128 x = a.negative ? -static_cast<i128>(a.units) : static_cast<i128>(a.units);
+  i128 y = b.negative ? -static_cast<i128>(b.units) : static_cast<i128>(b.units);
+  i128 r = subtract ? x - y : x + y;
+  Money m;
+  m.currency = a.currency ? a.currency : b.currency;
+  m.negative = r < 0;
+  m.units = static_cast<uint128>(r < 0 ? -r : r);
+  if (m.units > Money::max_units) rt.raise_user("money! overflow/underflow");
+  return money_value(m);
+}
+
+}  // namespace
+
+Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
+  if (a.kind == Kind::integer && b.kind == Kind::integer) {
+    i128 x = a.a.i, y = b.a.i;
+    switch (op) {
+      case '+':
+        return int_result(rt, x + y);
+      case '-':
+        return int_result(rt, x - y);
+      case '*':
+        return int_result(rt, x * y);
+      case '/':
+        if (y == 0) rt.raise("zero-divide");
+        if (x % y == 0) return int_result(rt, x / y);
+        return float_value(static_cast<double>(x) / static_cast<double>(y));
+      case '%':
+        if (y == 0) rt.raise("zero-divide");
+        return int_result(rt, x % y);
+      default:
+        break;
+    }
+  }
+  if (a.kind == Kind::money || b.kind == Kind::money) {
+    if (a.kind == Kind::money && b.kind == Kind::money && (op == '+' || op == '-'))
+      return money_add(rt, money_of(a), money_of(b), op == '-');
+    if (a.kind == Kind::money && b.kind == Kind::integer && op == '*') {
+      try {
+        return from_number(multiply(Number(money_of(a)), static_cast<std::int32_t>(b.a.i)));
+      } catch (const maskfmt::Error& e) {
+        rt.raise_value(rt.from_core_error(e));
+      }
+    }
+    if (b.kind == Kind::money && a.kind == Kind::integer && op == '*') return arith(rt, op, b, a);
+    if (a.kind == Kind::money && (b.kind == Kind::integer || b.kind == Kind::money) && op == '/') {
+      double y =
+          b.kind == Kind::integer ? static_cast<double>(b.a.i) : to_float(Number(money_of(b)));
+      if (y == 0) rt.raise("zero-divide");
+      double q = to_float(Number(money_of(a))) / y;
+      if (b.kind == Kind::money) return float_value(q);
+      try {
+        Money m = to_money(q);
+        m.currency = money_of(a).currency;
+        return money_value(m);
+      } catch (const maskfmt::Error&) {
+        return float_value(q);
+      }
+    }
+    if ((a.kind == Kind::money && b.kind != Kind::money) ||
+        (b.kind == Kind::money && a.kind != Kind::money)) {
+      const Value& other = a.kind == Kind::money ? b : a;
+      if (other.kind == Kind::integer && (op == '+' || op == '-')) {
+        Money m = to_money(static_cast<std::int32_t>(other.a.i));
+        return a.kind == Kind::money ? money_add(rt, money_of(a), m, op == '-')
+                                     : money_add(rt, m, money_of(b), op == '-');
+      }
+    }
+  }
+  if (a.kind == Kind::pair || b.kind == Kind::pair) {
+    auto comp = [&](const Value& v, int which) -> Value {
+      if (v.kind == Kind::pair) return integer_value(which == 0 ? v.a.xy.x : v.a.xy.y);
+      return v;
+    };
+    Value x = arith(rt, op, comp(a, 0), comp(b, 0));
+    Value y = arith(rt, op, comp(a, 1), comp(b, 1));
+    if (x.kind != Kind::integer || y.kind != Kind::integer) rt.raise("overflow");
+    return pair_value(static_cast<std::int32_t>(x.a.i), static_cast<std::int32_t>(y.a.i));
+  }
+  if (a.kind == Kind::char_ || b.kind == Kind::char_) {
+    auto code = [](const Value& v) { return v.kind == Kind::char_ ? integer_value(v.a.ch) : v; };
+    Value r = arith(rt, op, code(a), code(b));
+    if (r.kind != Kind::integer || r.a.i < 0 || r.a.i > 0x10FFFF) overflow(rt);
+    return char_value(static_cast<char32_t>(r.a.i));
+  }
+  if (a.kind == Kind::time || b.kind == Kind::time) {
+    auto secs = [](const Value& v) { return v.kind == Kind::time ? v.a.d : number_as_float(v); };
+    Value r = arith(rt, op, float_value(secs(a)), float_value(secs(b)));
+    r.kind = Kind::time;
+    return r;
+  }
+  if (!is_number(a.kind) || !is_number(b.kind))
+    rt.raise("not-related", {rt.make_word(std::string(1, op)),
+                             datatype_value(is_number(a.kind) ? b.kind : a.kind)});
+  double x = number_as_float(a), y = number_as_float(b);
+  double r = 0;
+  switch (op) {
+    case '+':
+      r = x + y;
+      break;
+    case '-':
+      r = x - y;
+      break;
+    case '*':
+      r = x * y;
+      break;
+    case '/':
+      if (y == 0) rt.raise("zero-divide");
+      r = x / y;
+      break;
+    case '%':
+      if (y == 0) rt.raise("zero-divide");
+      r = std::fmod(x, y);
+      break;
+    default:
+      break;
+  }
+  bool percent_result =
+      (a.kind == Kind::percent && b.kind == Kind::percent &&
+       (op == '+' || op == '-' || op == '%')) ||
+      (a.kind == Kind::percent && b.kind == Kind::integer && (op == '*' || op == '/')) ||
+      (b.kind == Kind::percent && a.kind == Kind::percent && op == '*');
+  if (std::isinf(r) && !std::isinf(x) && !std::isinf(y)) overflow(rt);
+  return percent_result ? percent_value(r) : float_value(r);
+}
+
+}  // namespace maskfmt::script

@@ -1,0 +1,45 @@
+// Errors and non-local exits of the script runtime.
+//
+// An error travels as a ScriptError exception holding the error value; break, continue, return
+// (also for exit) and throw are distinct exception types. They are raised through Runtime and
+// caught at one protected-call boundary (Runtime::protect) that turns any of them into an error
+// value when asked to. The catalog maps (category, id) to a message template whose ":argN" pieces
+// are replaced by the source form of the arguments (syntax errors: their display form).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "eval/value.h"
+
+namespace maskfmt::script {
+
+struct ScriptError {
+  Value error;  // Kind::error
+};
+
+struct BreakSignal {
+  Value value;  // unset when break had no value
+};
+
+struct ContinueSignal {};
+
+struct ReturnSignal {
+  Value value;  // unset for exit
+  bool exit = false;
+};
+
+struct ThrowSignal {
+  Value value;
+  Value name;  // none when the throw had no name
+};
+
+// The message template of an identifier, "" when the catalog does not know it.
+// catalog_template("zero-divide") → "attempt to divide by zero".
+std::string_view catalog_template(std::string_view id);
+// The category word of a catalog identifier ("zero-divide" → "math"), "script" when unknown.
+std::string_view catalog_category(std::string_view id);
+// The display name of a category word: "math" → "Math Error".
+std::string category_title(std::string_view type);
+
+}  // namespace maskfmt::script

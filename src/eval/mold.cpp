@@ -1,0 +1,483 @@
+// Source form (mold) and display form (form) of values.
+#include <cstdio>
+
+#include "eval/runtime.h"
+#include "eval/text.h"
+
+namespace maskfmt::script {
+
+namespace {
+
+void append_hex(std::string& out, unsigned v, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", width, v);
+  out += buf;
+}
+
+// A character inside a quoted string or character literal.
+void append_escaped(std::string& out, char32_t c, bool braces) {
+  switch (c) {
+    case U'^':
+      out += "^^";
+      return;
+    case U'\n':
+      out += braces ? "\n" : "^/";
+      return;
+    case U'\t':
+      out += "^-";
+      return;
+    case 0:
+      out += "^@";
+      return;
+    default:
+      break;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    out += "^(";
+    append_hex(out, static_cast<unsigned>(c), 2);
+    out += ")";
+    return;
+  }
+  utf8_append(out, c);
+}
+
+std::string time_text(double secs) {
+  std::string out;
+  if (secs < 0) {
+    out += '-';
+    secs = -secs;
+  }
+  auto whole = static_cast<long long>(secs);
+  double frac = secs - static_cast<double>(whole);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
+  out += buf;
+  if (frac > 0) {
+    std::snprintf(buf, sizeof buf, "%.9g", frac);
+    std::string f = buf;
+    if (f.rfind("0.", 0) == 0) out += f.substr(1);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The string rule: double quotes, or braces when the text holds a double quote, more than two
+// line breaks or more than 49 characters.
+void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from) {
+  std::size_t len = from < s.size() ? s.size() - from : 0;
+  std::size_t quotes = 0, breaks = 0;
+  long balance = 0;
+  bool unbalanced = false;
+  for (std::size_t i = from; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c == U'"') ++quotes;
+    if (c == U'\n') ++breaks;
+    if (c == U'{') ++balance;
+    if (c == U'}' && --balance < 0) unbalanced = true;
+  }
+  if (balance != 0) unbalanced = true;
+  bool braces = quotes > 0 || breaks > 2 || len > 49;
+  out += braces ? '{' : '"';
+  for (std::size_t i = from; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (braces && unbalanced && (c == U'{' || c == U'}')) {
+      out += '^';
+      out += static_cast<char>(c);
+    } else {
+      append_escaped(out, c, braces);
+    }
+  }
+  out += braces ? '}' : '"';
+}
+
+class Molder {
+ public:
+  Molder(Runtime& rt, MoldOptions opt) : rt_(rt), opt_(opt) {}
+
+  std::string out;
+
+  bool full() const { return opt_.limit && out.size() > opt_.limit * 4 + 8; }
+
+  void indent(int depth) {
+    out += '\n';
+    for (int i = 0; i < depth; ++i) out += "    ";
+  }
+
+  // Returns true when a line break was written before an item.
+  bool cells(const std::vector<Value>& items, std::size_t from, int depth, bool lines) {
+    bool first = true;
+    bool broke = false;
+    for (std::size_t i = from; i < items.size() && !full(); ++i) {
+      const Value& v = items[i];
+      if (lines && !opt_.flat && v.new_line()) {
+        indent(depth);
+        broke = true;
+      } else if (!first) {
+        out += ' ';
+      }
+      first = false;
+      mold(v, depth);
+    }
+    return broke;
+  }
+
+  void block(const Value& v, const char* open, const char* close, int depth, bool top_only) {
+    Series* s = v.b.ser;
+    for (Series* active : active_) {
+      if (active == s) {
+        out += open;
+        out += "...";
+        out += close;
+        return;
+      }
+    }
+    if (static_cast<int>(active_.size()) >= rt_.max_value_depth)
+      rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+    active_.push_back(s);
+    std::size_t from = static_cast<std::size_t>(v.index);
+    if (top_only) {
+      cells(s->cells, from, depth, true);
+    } else {
+      out += open;
+      if (cells(s->cells, from, depth + 1, true)) indent(depth);
+      out += close;
+    }
+    active_.pop_back();
+  }
+
+  void path(const Value& v, int depth) {
+    Series* s = v.b.ser;
+    if (v.kind == Kind::get_path) out += ':';
+    if (v.kind == Kind::lit_path) out += '\'';
+    for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
+      if (i > static_cast<std::size_t>(v.index)) out += '/';
+      mold(s->cells[i], depth);
+    }
+    if (v.kind == Kind::set_path) out += ':';
+  }
+
+  void fields(const std::vector<std::uint32_t>& names, const std::vector<Value>& values, int depth,
+              std::size_t first) {
+    for (std::size_t i = first; i < names.size() && !full(); ++i) {
+      if (i > first) out += ' ';
+      out += rt_.name_of(names[i]);
+      out += ": ";
+      mold(values[i], depth + 1);
+    }
+  }
+
+  void mold(const Value& v, int depth, bool top_only = false) {
+    switch (v.kind) {
+      case Kind::unset:
+        out += "unset";
+        return;
+      case Kind::none:
+        out += "none";
+        return;
+      case Kind::logic:
+        out += v.a.i ? "true" : "false";
+        return;
+      case Kind::integer:
+        out += std::to_string(v.a.i);
+        return;
+      case Kind::float_:
+        out += float_text(v.a.d);
+        return;
+      case Kind::percent:
+        out += number_text(Number(percent(v.a.d)));
+        return;
+      case Kind::money:
+        out += number_text(Number(money_of(v)));
+        return;
+      case Kind::char_: {
+        out += "#\"";
+        char32_t c = v.a.ch;
+        if (c == U'"') {
+          out += "^\"";
+        } else {
+          append_escaped(out, c, false);
+        }
+        out += '"';
+        return;
+      }
+      case Kind::pair:
+        out += std::to_string(v.a.xy.x) + "x" + std::to_string(v.a.xy.y);
+        return;
+      case Kind::time:
+        out += time_text(v.a.d);
+        return;
+      case Kind::tuple:
+        for (int i = 0; i < v.extra; ++i) {
+          if (i) out += '.';
+          out += std::to_string(v.a.bytes[i]);
+        }
+        return;
+      case Kind::string:
+        mold_string_chars(out, v.b.ser->chars, static_cast<std::size_t>(v.index));
+        return;
+      case Kind::file: {
+        std::u32string rest = v.b.ser->chars.substr(
+            std::min(v.b.ser->chars.size(), static_cast<std::size_t>(v.index)));
+        bool plain = !rest.empty();
+        for (char32_t c : rest) {
+          if (c <= U' ' || c == U'"' || c == U'[' || c == U']' || c == U'(' || c == U')' ||
+              c == U'{' || c == U'}' || c == U';' || c == U'^')
+            plain = false;
+        }
+        out += '%';
+        if (plain) {
+          out += utf8_encode(rest);
+        } else {
+          mold_string_chars(out, rest, 0);
+        }
+        return;
+      }
+      case Kind::tag:
+        out += '<';
+        out += tail_text(v);
+        out += '>';
+        return;
+      case Kind::url:
+      case Kind::email:
+        out += tail_text(v);
+        return;
+      case Kind::binary: {
+        out += "#{";
+        const std::string& b = v.b.ser->bytes;
+        for (std::size_t i = static_cast<std::size_t>(v.index); i < b.size(); ++i)
+          append_hex(out, static_cast<unsigned char>(b[i]), 2);
+        out += '}';
+        return;
+      }
+      case Kind::vector:
+        out += "make vector! ";
+        block(v, "[", "]", depth, false);
+        return;
+      case Kind::image: {
+        out += "make image! [" + std::to_string(v.b.ser->width) + "x" +
+               std::to_string(v.b.ser->height);
+        if (!v.b.ser->cells.empty()) {
+          out += " [";
+          cells(v.b.ser->cells, 0, depth + 1, false);
+          out += "]";
+        }
+        out += "]";
+        return;
+      }
+      case Kind::list:
+        block(v, "[", "]", depth, top_only);
+        return;
+      case Kind::group:
+        block(v, "(", ")", depth, top_only);
+        return;
+      case Kind::hash:
+        out += "make hash! ";
+        block(v, "[", "]", depth, false);
+        return;
+      case Kind::path:
+      case Kind::set_path:
+      case Kind::get_path:
+      case Kind::lit_path:
+        if (top_only) {
+          block(v, "", "", depth, true);
+        } else {
+          path(v, depth);
+        }
+        return;
+      case Kind::word:
+        out += rt_.name_of(v.a.sym);
+        return;
+      case Kind::set_word:
+        out += rt_.name_of(v.a.sym) + ":";
+        return;
+      case Kind::get_word:
+        out += ":" + rt_.name_of(v.a.sym);
+        return;
+      case Kind::lit_word:
+        out += "'" + rt_.name_of(v.a.sym);
+        return;
+      case Kind::refinement:
+        out += "/" + rt_.name_of(v.a.sym);
+        return;
+      case Kind::map: {
+        out += "#(";
+        const std::vector<Value>& items = v.b.map->items;
+        for (std::size_t i = 0; i + 1 < items.size() && !full(); i += 2) {
+          if (i) out += ' ';
+          if (items[i].kind == Kind::word) {
+            out += rt_.name_of(items[i].a.sym) + ":";
+          } else {
+            mold(items[i], depth + 1);
+          }
+          out += ' ';
+          mold(items[i + 1], depth + 1);
+        }
+        out += ')';
+        return;
+      }
+      case Kind::object: {
+        Context* c = v.b.ctx;
+        enter(c);
+        out += "make object! [";
+        std::size_t first = 0;
+        if (!c->names.empty() && rt_.same_word(c->names[0], rt_.sym.self)) first = 1;
+        fields(c->names, c->values, depth, first);
+        out += ']';
+        leave();
+        return;
+      }
+      case Kind::native:
+      case Kind::action:
+      case Kind::op: {
+        out += "make " + std::string(kind_name_of(v.kind)) + " [";
+        Function* f = v.b.fn;
+        if (f->spec) {
+          Value spec = rt_.make_series(Kind::list, f->spec);
+          Molder inner(rt_, MoldOptions{true, false, 0});
+          inner.mold(spec, 0);
+          out += inner.out;
+        }
+        out += ']';
+        return;
+      }
+      case Kind::function: {
+        Function* f = v.b.fn;
+        out += "func ";
+        mold(rt_.make_series(Kind::list, f->spec), depth);
+        out += ' ';
+        mold(rt_.make_series(Kind::list, f->body), depth);
+        return;
+      }
+      case Kind::error: {
+        ErrorObj* e = v.b.err;
+        out += "make error! [type: '" + rt_.name_of(e->type) + " id: '" + rt_.name_of(e->id);
+        for (std::size_t i = 0; i < 3; ++i) {
+          out += " arg" + std::to_string(i + 1) + ": ";
+          if (i < e->args.size()) {
+            mold(e->args[i], depth + 1);
+          } else {
+            out += "none";
+          }
+        }
+        out += " where: ";
+        out += e->where ? "'" + rt_.name_of(e->where) : "none";
+        out += ']';
+        return;
+      }
+      case Kind::typeset: {
+        out += "make typeset! [";
+        bool first = true;
+        for (int k = 0; k < kind_count; ++k) {
+          if (v.a.u & (std::uint64_t{1} << k)) {
+            if (!first) out += ' ';
+            first = false;
+            out += kind_name_of(static_cast<Kind>(k));
+          }
+        }
+        out += ']';
+        return;
+      }
+      case Kind::datatype:
+        out += kind_name_of(static_cast<Kind>(v.a.i));
+        return;
+      case Kind::count_:
+        return;
+    }
+  }
+
+ private:
+  Runtime& rt_;
+  MoldOptions opt_;
+  std::vector<const void*> objects_;
+  std::vector<Series*> active_;
+
+  std::string tail_text(const Value& v) {
+    const std::u32string& c = v.b.ser->chars;
+    std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
+    return utf8_encode(std::u32string_view(c).substr(from));
+  }
+  void enter(const void* p) {
+    for (const void* o : objects_)
+      if (o == p) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+    if (static_cast<int>(objects_.size()) >= rt_.max_value_depth)
+      rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+    objects_.push_back(p);
+  }
+  void leave() { objects_.pop_back(); }
+};
+
+std::string Runtime::mold(const Value& v, MoldOptions opt) {
+  Molder m(*this, opt);
+  m.mold(v, 0, opt.only && is_block(v.kind));
+  if (opt.limit) return utf8_prefix(m.out, opt.limit);
+  return std::move(m.out);
+}
+
+namespace {
+
+void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
+  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+  switch (v.kind) {
+    case Kind::unset:
+      return;
+    case Kind::string:
+    case Kind::file:
+    case Kind::tag:
+    case Kind::url:
+    case Kind::email: {
+      const std::u32string& c = v.b.ser->chars;
+      std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
+      out += utf8_encode(std::u32string_view(c).substr(from));
+      return;
+    }
+    case Kind::char_:
+      utf8_append(out, v.a.ch);
+      return;
+    case Kind::list:
+    case Kind::group:
+    case Kind::hash: {
+      Series* s = v.b.ser;
+      bool first = true;
+      for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
+        if (!first) out += ' ';
+        first = false;
+        form_into(rt, out, s->cells[i], depth + 1);
+      }
+      return;
+    }
+    case Kind::word:
+    case Kind::set_word:
+    case Kind::get_word:
+    case Kind::lit_word:
+      out += rt.name_of(v.a.sym);
+      return;
+    case Kind::error:
+      out += rt.error_text(v);
+      return;
+    case Kind::object: {
+      Context* c = v.b.ctx;
+      bool first = true;
+      for (std::size_t i = 0; i < c->names.size(); ++i) {
+        if (rt.same_word(c->names[i], rt.sym.self)) continue;
+        if (!first) out += '\n';
+        first = false;
+        out += rt.name_of(c->names[i]) + ": " + rt.mold(c->values[i], {true, false, 0});
+      }
+      return;
+    }
+    default:
+      out += rt.mold(v);
+      return;
+  }
+}
+
+}  // namespace
+
+std::string Runtime::form(const Value& v) {
+  std::string out;
+  form_into(*this, out, v, 0);
+  return out;
+}
+
+}  // namespace maskfmt::script

@@ -1,0 +1,674 @@
+// Natives: making and converting values, kinds, source/display forms, loading, contexts and
+// names, errors as values.
+#include <cmath>
+
+#include "eval/natives.h"
+
+namespace maskfmt::script {
+
+namespace {
+
+using A = Value*;
+
+bool on(const Value& v) {
+  return v.truthy();
+}
+
+Value n_type_of(Runtime& rt, A a) {
+  if (on(a[1])) return rt.make_word(kind_name_of(a[0].kind));
+  return datatype_value(a[0].kind);
+}
+
+Value n_form(Runtime& rt, A a) {
+  return rt.make_string(rt.form(a[0]));
+}
+
+Value n_mold(Runtime& rt, A a) {
+  MoldOptions o;
+  o.only = on(a[1]);
+  o.flat = on(a[2]);
+  if (on(a[3])) o.limit = static_cast<std::size_t>(std::max<std::int64_t>(0, a[4].a.i));
+  std::string s = rt.mold(a[0], o);
+  if (on(a[3]) && o.limit == 0) s.clear();
+  return rt.make_string(s);
+}
+
+Value n_load(Runtime& rt, A a) {
+  std::string text = is_string(a[0].kind) ? string_text(a[0]) : std::string(a[0].b.ser->bytes);
+  Value list = rt.read(text);
+  rt.bind_global(list);
+  if (on(a[1])) return list;
+  if (list.b.ser->cells.size() == 1) {
+    Value v = list.b.ser->cells[0];
+    v.flags = 0;
+    return v;
+  }
+  return list;
+}
+
+// Context of a word, object or function value as a bind target.
+Context* target_context(Runtime& rt, const Value& v) {
+  if (v.kind == Kind::object) return v.b.ctx;
+  if (is_word(v.kind)) return v.b.ctx ? v.b.ctx : rt.global();
+  if (v.kind == Kind::function) return v.b.fn->ctx;
+  rt.raise("invalid-arg", {v});
+}
+
+Value n_bind(Runtime& rt, A a) {
+  Context* c = target_context(rt, a[1]);
+  if (is_word(a[0].kind)) {
+    Value w = a[0];
+    int slot = c->find(rt.canon(w.a.sym));
+    if (slot < 0) rt.raise("not-defined", {w});
+    w.b.ctx = c;
+    w.index = slot;
+    return w;
+  }
+  rt.bind(a[0], c);
+  return a[0];
+}
+
+Value n_in(Runtime& rt, A a) {
+  Context* c = target_context(rt, a[0]);
+  int slot = c->find(rt.canon(a[1].a.sym));
+  if (slot < 0) return none_value();
+  Value w = rt.make_word(a[1].a.sym);
+  w.b.ctx = c;
+  w.index = slot;
+  return w;
+}
+
+Value n_set(Runtime& rt, A a) {
+  bool any = on(a[2]);
+  auto check = [&](const Value& w, const Value& v) {
+    if (v.kind == Kind::unset && !any) rt.raise("need-value", {w});
+  };
+  if (is_word(a[0].kind)) {
+    check(a[0], a[1]);
+    rt.set(a[0], a[1]);
+    return a[1];
+  }
+  if (a[0].kind == Kind::list) {
+    Series* s = a[0].b.ser;
+    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < s->cells.size(); ++k) {
+      Value v = a[1];
+      if (a[1].kind == Kind::list) {
+        std::size_t j =
+            static_cast<std::size_t>(a[1].index) + (k - static_cast<std::size_t>(a[0].index));
+        v = j < a[1].b.ser->cells.size() ? a[1].b.ser->cells[j] : none_value();
+      }
+      if (is_word(s->cells[k].kind)) rt.set(s->cells[k], v);
+    }
+    return a[1];
+  }
+  if (a[0].kind == Kind::object) {
+    Context* c = a[0].b.ctx;
+    for (std::size_t k = 0; k < c->values.size(); ++k) {
+      Value v = a[1];
+      if (a[1].kind == Kind::list) {
+        std::size_t j = static_cast<std::size_t>(a[1].index) + k;
+        v = j < a[1].b.ser->cells.size() ? a[1].b.ser->cells[j] : none_value();
+      }
+      c->values[k] = v;
+    }
+    return a[1];
+  }
+  rt.raise("invalid-arg", {a[0]});
+}
+
+Value n_get(Runtime& rt, A a) {
+  if (a[0].kind == Kind::object) {
+    std::vector<Value> vals = a[0].b.ctx->values;
+    return rt.make_list(Kind::list, vals);
+  }
+  if (is_path(a[0].kind)) return rt.path_get(a[0], false);
+  Value v = rt.get(a[0]);
+  if (v.kind == Kind::unset && !on(a[1])) rt.raise("no-value", {a[0]});
+  return v;
+}
+
+Value n_value_q(Runtime& rt, A a) {
+  if (!is_word(a[0].kind)) return logic_value(true);
+  Outcome r = rt.protect([&] { return rt.get(a[0]); });
+  return logic_value(r.ok && r.value.kind != Kind::unset);
+}
+
+Value n_unset(Runtime& rt, A a) {
+  if (is_word(a[0].kind)) {
+    rt.set(a[0], unset_value());
+  } else {
+    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k)
+      if (is_word(a[0].b.ser->cells[k].kind)) rt.set(a[0].b.ser->cells[k], unset_value());
+  }
+  return unset_value();
+}
+
+// A new object: fields of `parent` (copied), then the set-words of `spec`, which is then
+// bound to it and evaluated.
+Value make_object(Runtime& rt, Context* parent, const Value& spec) {
+  Context* c = rt.new_context();
+  if (parent) {
+    *c = *parent;
+  }
+  if (is_block(spec.kind)) {
+    Value body = spec;
+    if (parent) {
+      body = rt.copy(spec, true);
+    }
+    for (std::size_t k = static_cast<std::size_t>(body.index); k < body.b.ser->cells.size(); ++k) {
+      const Value& t = body.b.ser->cells[k];
+      if (t.kind == Kind::set_word) rt.add_field(c, t.a.sym);
+    }
+    for (Value& v : c->values)
+      if (v.kind == Kind::unset) v = unset_value();
+    rt.bind(body, c);
+    Value obj = rt.object_value(c);
+    rt.do_list(body);
+    return obj;
+  }
+  return rt.object_value(c);
+}
+
+Value n_context(Runtime& rt, A a) {
+  return make_object(rt, nullptr, a[0]);
+}
+
+Value error_from_spec(Runtime& rt, const Value& spec) {
+  if (is_string(spec.kind)) return rt.make_user_error(string_text(spec));
+  if (spec.kind == Kind::error) return spec;
+  if (!is_block(spec.kind)) rt.raise("bad-make-arg", {datatype_value(Kind::error), spec});
+  Value obj = make_object(rt, nullptr, spec);
+  Context* c = obj.b.ctx;
+  auto field = [&](std::uint32_t s) {
+    int slot = c->find(rt.canon(s));
+    return slot < 0 ? none_value() : c->values[static_cast<std::size_t>(slot)];
+  };
+  Value type = field(rt.sym.type), id = field(rt.sym.id);
+  std::vector<Value> args;
+  for (std::uint32_t s : {rt.sym.arg1, rt.sym.arg2, rt.sym.arg3}) {
+    Value v = field(s);
+    if (v.kind == Kind::unset) v = none_value();
+    args.push_back(v);
+  }
+  while (!args.empty() && args.back().kind == Kind::none) args.pop_back();
+  std::string id_name = is_word(id.kind) ? rt.name_of(id.a.sym) : "message";
+  Value e = rt.make_error(id_name, args);
+  if (is_word(type.kind)) e.b.err->type = type.a.sym;
+  Value where = field(rt.sym.where);
+  if (is_word(where.kind)) e.b.err->where = where.a.sym;
+  if (is_word(type.kind) && !is_word(id.kind) && !args.empty()) e.b.err->id = rt.sym.message;
+  return e;
+}
+
+std::int64_t to_int(Runtime& rt, const Value& v) {
+  switch (v.kind) {
+    case Kind::integer:
+      return v.a.i;
+    case Kind::float_:
+    case Kind::percent:
+    case Kind::time: {
+      double d = std::trunc(v.a.d);
+      if (!(d >= -2147483648.0 && d <= 2147483647.0)) rt.raise("overflow");
+      return static_cast<std::int64_t>(d);
+    }
+    case Kind::money: {
+      double d = std::trunc(to_float(Number(money_of(v))));
+      if (!(d >= -2147483648.0 && d <= 2147483647.0)) rt.raise("overflow");
+      return static_cast<std::int64_t>(d);
+    }
+    case Kind::char_:
+      return v.a.ch;
+    case Kind::logic:
+      return v.a.i;
+    default:
+      break;
+  }
+  if (is_string(v.kind)) {
+    Value r = rt.read_value(string_text(v));
+    if (r.kind == Kind::integer) return r.a.i;
+    if (r.kind == Kind::float_) return to_int(rt, r);
+  }
+  rt.raise("bad-to-arg", {datatype_value(Kind::integer), v});
+}
+
+Value convert(Runtime& rt, Kind kind, const Value& v, bool make);
+
+Value words_kind(Runtime& rt, Kind kind, const Value& v) {
+  if (is_word(v.kind)) {
+    Value w = v;
+    w.kind = kind;
+    w.flags = 0;
+    return w;
+  }
+  if (is_string(v.kind) || v.kind == Kind::char_) {
+    std::string name = rt.form(v);
+    if (kind == Kind::set_word && !name.empty() && name.back() == ':') name.pop_back();
+    if (name.empty()) rt.raise("bad-to-arg", {datatype_value(kind), v});
+    return rt.make_word(name, kind);
+  }
+  if (v.kind == Kind::datatype) return rt.make_word(kind_name_of(static_cast<Kind>(v.a.i)), kind);
+  if (v.kind == Kind::logic || v.kind == Kind::none) return rt.make_word(rt.form(v), kind);
+  rt.raise("bad-to-arg", {datatype_value(kind), v});
+}
+
+Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
+  if (v.kind == kind && !is_series(kind) && kind != Kind::map && kind != Kind::object) return v;
+  switch (kind) {
+    case Kind::integer:
+      return integer_value(to_int(rt, v));
+    case Kind::float_:
+    case Kind::percent: {
+      double d;
+      if (v.kind == Kind::integer)
+        d = static_cast<double>(v.a.i);
+      else if (v.kind == Kind::float_ || v.kind == Kind::percent || v.kind == Kind::time)
+        d = v.a.d;
+      else if (v.kind == Kind::money)
+        d = to_float(Number(money_of(v)));
+      else if (v.kind == Kind::char_)
+        d = v.a.ch;
+      else if (is_string(v.kind)) {
+        Value r = rt.read_value(string_text(v));
+        if (!is_number(r.kind) || r.kind == Kind::money)
+          rt.raise("bad-to-arg", {datatype_value(kind), v});
+        return convert(rt, kind, r, make);
+      } else
+        rt.raise("bad-to-arg", {datatype_value(kind), v});
+      if (kind == Kind::percent && v.kind == Kind::percent) return v;
+      return kind == Kind::float_ ? float_value(v.kind == Kind::percent ? v.a.d : d)
+                                  : percent_value(d);
+    }
+    case Kind::money: {
+      try {
+        if (v.kind == Kind::integer) return money_value(to_money(static_cast<std::int32_t>(v.a.i)));
+        if (v.kind == Kind::float_ || v.kind == Kind::percent) return money_value(to_money(v.a.d));
+        if (is_string(v.kind)) return money_value(Money::parse(string_text(v)));
+      } catch (const maskfmt::Error& e) {
+        rt.raise_value(rt.from_core_error(e));
+      }
+      rt.raise("bad-to-arg", {datatype_value(kind), v});
+    }
+    case Kind::logic:
+      if (v.kind == Kind::integer) return logic_value(v.a.i != 0);
+      return logic_value(v.truthy());
+    case Kind::char_:
+      if (v.kind == Kind::integer) {
+        if (v.a.i < 0 || v.a.i > 0x10FFFF) rt.raise("out-of-range", {v});
+        return char_value(static_cast<char32_t>(v.a.i));
+      }
+      if (is_string(v.kind) && series_length(v) > 0)
+        return char_value(v.b.ser->chars[static_cast<std::size_t>(v.index)]);
+      rt.raise("bad-to-arg", {datatype_value(kind), v});
+    case Kind::pair:
+      if (v.kind == Kind::integer)
+        return pair_value(static_cast<std::int32_t>(v.a.i), static_cast<std::int32_t>(v.a.i));
+      if (v.kind == Kind::list && series_length(v) == 2) {
+        Value x = v.b.ser->cells[static_cast<std::size_t>(v.index)];
+        Value y = v.b.ser->cells[static_cast<std::size_t>(v.index) + 1];
+        return pair_value(static_cast<std::int32_t>(to_int(rt, x)),
+                          static_cast<std::int32_t>(to_int(rt, y)));
+      }
+      if (is_string(v.kind)) {
+        Value r = rt.read_value(string_text(v));
+        if (r.kind == Kind::pair) return r;
+      }
+      rt.raise("bad-to-arg", {datatype_value(kind), v});
+    case Kind::word:
+    case Kind::set_word:
+    case Kind::get_word:
+    case Kind::lit_word:
+    case Kind::refinement:
+      return words_kind(rt, kind, v);
+    case Kind::datatype:
+      if (is_word(v.kind)) {
+        Kind k;
+        if (kind_from_name(rt.name_of(v.a.sym), k)) return datatype_value(k);
+      }
+      rt.raise("bad-to-arg", {datatype_value(kind), v});
+    case Kind::typeset:
+      if (v.kind == Kind::list) {
+        std::uint64_t bits = 0;
+        for (Value x : rt.reduce(v)) {
+          if (x.kind == Kind::datatype)
+            bits |= kind_bit(static_cast<Kind>(x.a.i));
+          else if (x.kind == Kind::typeset)
+            bits |= x.a.u;
+          else
+            rt.raise("invalid-arg", {x});
+        }
+        return typeset_value(bits);
+      }
+      rt.raise("bad-make-arg", {datatype_value(kind), v});
+    case Kind::string:
+    case Kind::file:
+    case Kind::tag:
+    case Kind::url:
+    case Kind::email: {
+      if (make && v.kind == Kind::integer) return rt.make_string("", kind);
+      if (v.kind == Kind::binary)
+        return rt.make_string(v.b.ser->bytes.substr(static_cast<std::size_t>(v.index)), kind);
+      Value s = rt.make_string(is_string(v.kind) ? string_text(v) : rt.form(v), kind);
+      return s;
+    }
+    case Kind::binary: {
+      Series* s = rt.new_series();
+      if (is_string(v.kind))
+        s->bytes = string_text(v);
+      else if (v.kind == Kind::binary)
+        s->bytes = v.b.ser->bytes.substr(static_cast<std::size_t>(v.index));
+      else if (make && v.kind == Kind::integer) {
+      } else if (v.kind == Kind::integer) {
+        for (int k = 3; k >= 0; --k) s->bytes += static_cast<char>((v.a.i >> (8 * k)) & 0xFF);
+      } else
+        rt.raise("bad-to-arg", {datatype_value(kind), v});
+      return rt.make_series(Kind::binary, s);
+    }
+    case Kind::list:
+    case Kind::group:
+    case Kind::hash:
+    case Kind::path:
+    case Kind::set_path:
+    case Kind::get_path:
+    case Kind::lit_path: {
+      if (make && v.kind == Kind::integer) return rt.make_list(kind);
+      if (has_cells(v.kind)) {
+        Value c = rt.copy(v, false);
+        c.kind = kind;
+        return c;
+      }
+      if (v.kind == Kind::map) return rt.make_list(kind, v.b.map->items);
+      if (v.kind == Kind::object) {
+        std::vector<Value> items;
+        Context* c = v.b.ctx;
+        for (std::size_t k = 0; k < c->names.size(); ++k) {
+          items.push_back(rt.make_word(c->names[k], Kind::set_word));
+          items.push_back(c->values[k]);
+        }
+        return rt.make_list(kind, items);
+      }
+      if (is_string(v.kind) && !make) {
+        Value r = rt.read(string_text(v));
+        r.kind = kind;
+        return r;
+      }
+      if (is_string(v.kind) && make) {
+        Value r = rt.read(string_text(v));
+        r.kind = kind;
+        return r;
+      }
+      return rt.make_list(kind, {v});
+    }
+    case Kind::vector: {
+      Value list = v;
+      if (v.kind == Kind::integer) {
+        std::vector<Value> zeros(static_cast<std::size_t>(std::max<std::int64_t>(0, v.a.i)),
+                                 integer_value(0));
+        return rt.make_list(Kind::vector, zeros);
+      }
+      if (!has_cells(v.kind)) rt.raise("bad-make-arg", {datatype_value(kind), v});
+      Value c = rt.copy(list, false);
+      for (Value& x : c.b.ser->cells) {
+        x.flags = 0;
+        if (!is_number(x.kind)) rt.raise("bad-make-arg", {datatype_value(kind), v});
+      }
+      c.kind = Kind::vector;
+      return c;
+    }
+    case Kind::image: {
+      Value size = v;
+      if (v.kind == Kind::list && series_length(v) >= 1)
+        size = v.b.ser->cells[static_cast<std::size_t>(v.index)];
+      if (size.kind != Kind::pair || size.a.xy.x < 0 || size.a.xy.y < 0 ||
+          static_cast<std::int64_t>(size.a.xy.x) * size.a.xy.y > (1 << 24))
+        rt.raise("bad-make-arg", {datatype_value(kind), v});
+      Series* s = rt.new_series();
+      s->width = size.a.xy.x;
+      s->height = size.a.xy.y;
+      Value white;
+      white.kind = Kind::tuple;
+      white.extra = 4;
+      white.a.bytes[0] = white.a.bytes[1] = white.a.bytes[2] = 255;
+      white.a.bytes[3] = 0;
+      s->cells.assign(static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height),
+                      white);
+      return rt.make_series(Kind::image, s);
+    }
+    case Kind::map: {
+      MapObj* m = rt.new_map();
+      if (v.kind == Kind::map) {
+        m->items = v.b.map->items;
+      } else if (is_block(v.kind)) {
+        Series* s = v.b.ser;
+        std::size_t n = series_length(v);
+        if (n % 2) rt.raise("bad-make-arg", {datatype_value(kind), v});
+        for (std::size_t k = static_cast<std::size_t>(v.index); k + 1 < s->cells.size(); k += 2) {
+          Value key = s->cells[k];
+          if (key.kind == Kind::set_word) key.kind = Kind::word;
+          key.flags = 0;
+          Value val = s->cells[k + 1];
+          val.flags = 0;
+          bool replaced = false;
+          for (std::size_t j = 0; j < m->items.size(); j += 2)
+            if (rt.equal(m->items[j], key, false)) {
+              m->items[j + 1] = val;
+              replaced = true;
+            }
+          if (!replaced) {
+            m->items.push_back(key);
+            m->items.push_back(val);
+          }
+        }
+      } else if (!(make && v.kind == Kind::integer)) {
+        rt.raise("bad-make-arg", {datatype_value(kind), v});
+      }
+      Value mv;
+      mv.kind = Kind::map;
+      mv.b.map = m;
+      return mv;
+    }
+    case Kind::object:
+      return make_object(rt, nullptr, v);
+    case Kind::error:
+      return error_from_spec(rt, v);
+    case Kind::op:
+      return rt.make_op(v);
+    case Kind::function:
+      if (v.kind == Kind::list && series_length(v) == 2)
+        return rt.make_function(Kind::function, v.b.ser->cells[static_cast<std::size_t>(v.index)],
+                                v.b.ser->cells[static_cast<std::size_t>(v.index) + 1]);
+      rt.raise("bad-make-arg", {datatype_value(kind), v});
+    case Kind::none:
+      return none_value();
+    case Kind::unset:
+      return unset_value();
+    case Kind::time:
+      if (v.kind == Kind::integer || v.kind == Kind::float_) {
+        Value t;
+        t.kind = Kind::time;
+        t.a.d = v.kind == Kind::integer ? static_cast<double>(v.a.i) : v.a.d;
+        return t;
+      }
+      rt.raise("bad-to-arg", {datatype_value(kind), v});
+    default:
+      rt.raise(make ? "bad-make-arg" : "bad-to-arg", {datatype_value(kind), v});
+  }
+}
+
+Value n_make(Runtime& rt, A a) {
+  const Value& type = a[0];
+  if (type.kind == Kind::datatype) return convert(rt, static_cast<Kind>(type.a.i), a[1], true);
+  if (type.kind == Kind::object) return make_object(rt, type.b.ctx, a[1]);
+  if (type.kind == Kind::map && is_block(a[1].kind)) {
+    Value m = rt.copy(type, false);
+    Value extra = convert(rt, Kind::map, a[1], true);
+    for (std::size_t k = 0; k < extra.b.map->items.size(); k += 2) {
+      m.b.map->items.push_back(extra.b.map->items[k]);
+      m.b.map->items.push_back(extra.b.map->items[k + 1]);
+    }
+    return m;
+  }
+  return convert(rt, type.kind, a[1], true);
+}
+
+Value n_to(Runtime& rt, A a) {
+  Kind kind = a[0].kind == Kind::datatype ? static_cast<Kind>(a[0].a.i) : a[0].kind;
+  return convert(rt, kind, a[1], false);
+}
+
+Value n_error_q(Runtime&, A a) {
+  return logic_value(a[0].kind == Kind::error);
+}
+
+Value n_words_of(Runtime& rt, A a) {
+  std::vector<Value> out;
+  if (a[0].kind == Kind::object) {
+    for (std::uint32_t s : a[0].b.ctx->names) {
+      Value w = rt.make_word(s);
+      w.b.ctx = a[0].b.ctx;
+      w.index = a[0].b.ctx->find(rt.canon(s));
+      out.push_back(w);
+    }
+  } else if (a[0].kind == Kind::map) {
+    for (std::size_t k = 0; k < a[0].b.map->items.size(); k += 2)
+      out.push_back(a[0].b.map->items[k]);
+  } else {
+    Function* f = a[0].b.fn;
+    for (const Param& p : f->args) out.push_back(rt.make_word(p.sym));
+    for (const Option& o : f->options) {
+      out.push_back(rt.make_word(o.sym, Kind::refinement));
+      for (const Param& p : o.args) out.push_back(rt.make_word(p.sym));
+    }
+  }
+  return rt.make_list(Kind::list, out);
+}
+
+Value n_values_of(Runtime& rt, A a) {
+  if (a[0].kind == Kind::object) return rt.make_list(Kind::list, a[0].b.ctx->values);
+  std::vector<Value> out;
+  for (std::size_t k = 1; k < a[0].b.map->items.size(); k += 2) out.push_back(a[0].b.map->items[k]);
+  return rt.make_list(Kind::list, out);
+}
+
+Value n_spec_of(Runtime& rt, A a) {
+  Function* f = a[0].b.fn;
+  if (!f->spec) return rt.make_list();
+  return rt.make_series(Kind::list, f->spec);
+}
+
+Value n_body_of(Runtime& rt, A a) {
+  Function* f = a[0].b.fn;
+  if (!f->body) return none_value();
+  return rt.make_series(Kind::list, f->body);
+}
+
+Value n_put(Runtime& rt, A a) {
+  std::vector<Value>& items = a[0].b.map->items;
+  Value key = a[1];
+  if (key.kind == Kind::set_word) key.kind = Kind::word;
+  key.flags = 0;
+  for (std::size_t k = 0; k + 1 < items.size(); k += 2) {
+    if (rt.equal(items[k], key, false)) {
+      items[k + 1] = a[2];
+      return a[2];
+    }
+  }
+  items.push_back(key);
+  items.push_back(a[2]);
+  return a[2];
+}
+
+Value n_extend(Runtime& rt, A a) {
+  Context* c = a[0].b.ctx;
+  int slot = rt.add_field(c, a[1].a.sym);
+  c->values[static_cast<std::size_t>(slot)] = a[2];
+  return a[2];
+}
+
+Value n_read_value(Runtime& rt, A a) {
+  return rt.read_value(string_text(a[0]));
+}
+
+Value n_halt(Runtime& rt, A) {
+  rt.raise_user("halted");
+}
+
+Value n_arity(Runtime& rt, A a) {
+  if (on(a[1])) return integer_value(rt.option_arity(a[0], a[2].a.sym));
+  return integer_value(rt.arity(a[0]));
+}
+
+const NativeDef more_natives[] = {
+    {"type?", "[\"The kind of a value\" value [any-type!] /word \"As a word\"]", n_type_of},
+    {"form", "[\"Display form of a value\" value [any-type!]]", n_form},
+    {"mold",
+     "[\"Source form of a value\" value [any-type!] /only \"Without outer brackets\" /flat \"On "
+     "one line\" /part \"Cut to a length\" limit [integer!]]",
+     n_mold},
+    {"load",
+     "[\"Reads script text into values bound to the global context\" source [any-string! binary!] "
+     "/all \"Always a list\"]",
+     n_load},
+    {"read-value", "[\"Reads text: the single value, or the list of values\" text [any-string!]]",
+     n_read_value},
+    {"bind",
+     "[\"Binds the words of a list to a context\" words [list! any-word!] context [any-word! "
+     "object! function!]]",
+     n_bind},
+    {"in",
+     "[\"The word bound to the object, or none\" object [object! any-word!] word [any-word!]]",
+     n_in},
+    {"set",
+     "[\"Sets a word, a list of words or the fields of an object\" word [any-word! list! object!] "
+     "value [any-type!] /any \"Allow no value\"]",
+     n_set},
+    {"get",
+     "[\"The value of a word or path\" word [any-word! any-path! object!] /any \"Allow no value\"]",
+     n_get},
+    {"value?", "[\"True when the word has a value\" value [any-type!]]", n_value_q},
+    {"unset", "[\"Removes the value of words\" word [any-word! list!]]", n_unset},
+    {"context", "[\"A new object from a spec list\" spec [list!]]", n_context},
+    {"object", "[\"A new object from a spec list\" spec [list!]]", n_context},
+    {"make", "[\"A new value of a kind, or from a prototype\" type [any-type!] spec [any-type!]]",
+     n_make},
+    {"to", "[\"Converts a value to a kind\" type [any-type!] value [any-type!]]", n_to},
+    {"error?", "[\"True for an error value\" value [any-type!]]", n_error_q},
+    {"words-of",
+     "[\"Field names of an object, keys of a map or arguments of a function\" value [object! map! "
+     "any-function!]]",
+     n_words_of},
+    {"values-of", "[\"Field values of an object or values of a map\" value [object! map!]]",
+     n_values_of},
+    {"spec-of", "[\"The spec list of a function\" fn [any-function!]]", n_spec_of},
+    {"body-of", "[\"The body of a script function\" fn [any-function!]]", n_body_of},
+    {"put", "[\"Sets a key of a map\" map [map!] key [any-type!] value [any-type!]]", n_put},
+    {"extend",
+     "[\"Adds or sets a field of an object\" object [object!] word [any-word!] value [any-type!]]",
+     n_extend},
+    {"halt", "[\"Stops with an error\"]", n_halt},
+    {"arity?",
+     "[\"Number of mandatory arguments, or those of an option\" fn [any-function!] /option name "
+     "[word! refinement!]]",
+     n_arity},
+};
+
+}  // namespace
+
+void register_more_natives(Runtime& rt) {
+  rt.define_natives(more_natives, std::size(more_natives));
+  // Kind predicates: integer? list? ... and number? series? any-string? ...
+  std::string script;
+  for (int k = 0; k < kind_count; ++k) {
+    std::string name(kind_name_of(static_cast<Kind>(k)));
+    name.pop_back();
+    script += name + "?: func [\"True for a value of kind " + name + "!\" value [any-type!]] [" +
+              name + "! = type? :value]\n";
+  }
+  for (const char* ts : {"number", "any-string", "series", "any-list", "any-block", "any-word",
+                         "any-path", "any-function", "any-object", "scalar"}) {
+    std::string name(ts);
+    script += name + "?: func [value [any-type!]] [not not find " + name + "! type? :value]\n";
+  }
+  rt.do_text(script);
+}
+
+}  // namespace maskfmt::script

@@ -1,0 +1,198 @@
+// The script runtime: symbols, heap objects, the reader, the evaluator, source/display forms,
+// errors and natives, all reached through one Runtime object.
+//
+// API overview
+//   Runtime rt;                                   // global context with every native defined
+//   Value code = rt.read("x: 1 + 2\nprint x");    // list!, line-start flags set, words unbound
+//   rt.bind_global(code);                         // bind every word (deep) to the global context
+//   Value v = rt.do_list(code);                   // value of the last expression (unset if empty)
+//   std::size_t pos = 0;
+//   Value one = rt.do_next(code, pos);            // one expression; pos moves just after it
+//   std::size_t end = rt.static_end(code, 0);     // extent of the next expression, nothing run
+//   std::string s = rt.mold(v, {.flat = true, .only = true, .limit = 30});
+//   std::string t = rt.form(v);
+//   rt.define_native("twice", "[\"Doubles\" n [integer!]]", fn);   // same spec text as func
+//   Outcome r = rt.protect([&] { return rt.do_list(code); });      // captures errors / exits
+//   if (!r.ok) std::string text = rt.error_text(r.error);          // "*** Math Error: ..."
+//   rt.raise("zero-divide");                                     // throw a catalog error
+//
+// Values are plain 24-byte structs (value.h); series values share buffers (Series) and see them
+// from their index. Every heap object belongs to the runtime and lives until it is destroyed.
+// Errors travel as ScriptError exceptions, exits as BreakSignal / ContinueSignal / ReturnSignal /
+// ThrowSignal (errors.h).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eval/errors.h"
+#include "eval/value.h"
+
+namespace maskfmt::script {
+
+struct MoldOptions {
+  bool flat = false;      // everything on one line (line-start flags ignored)
+  bool only = false;      // a list without its outer brackets
+  std::size_t limit = 0;  // cut to this many characters (0: no cut)
+};
+
+// The result of a protected evaluation: the value, or the error value standing for the error or
+// non-local exit that ended it.
+struct Outcome {
+  bool ok = true;
+  Value value;
+  Value error;
+};
+
+// One native of a registration table: name, spec text (as written for func), function.
+struct NativeDef {
+  const char* name;
+  const char* spec;
+  NativeFn fn;
+};
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // ---- limits (checked, failing with a script error "stack-overflow" / "too-deep")
+  int max_depth = 600;        // nested evaluations (calls, groups, arguments)
+  int max_read_depth = 512;   // nested lists in source text
+  int max_value_depth = 512;  // nested lists when copying, comparing or molding
+
+  // ---- symbols: interned names; canonical ids ignore letter case
+  std::uint32_t intern(std::string_view name);
+  const std::string& name_of(std::uint32_t sym) const;
+  std::uint32_t canon(std::uint32_t sym) const { return canon_[sym]; }
+  bool same_word(std::uint32_t a, std::uint32_t b) const { return canon_[a] == canon_[b]; }
+
+  // ---- making values (the runtime owns every object)
+  Series* new_series();
+  Value make_series(Kind kind, Series* s, std::int32_t index = 0);
+  Value make_list(Kind kind = Kind::list, std::vector<Value> items = {});
+  Value make_string(std::string_view utf8, Kind kind = Kind::string);
+  Value make_word(std::string_view name, Kind kind = Kind::word);
+  Value make_word(std::uint32_t sym, Kind kind = Kind::word);
+  Value make_error(std::string_view id, std::vector<Value> args = {});
+  Value make_user_error(std::string_view message);
+  Value from_core_error(const maskfmt::Error& e);
+  Context* new_context();
+  Value object_value(Context* c);
+  MapObj* new_map();
+  Function* new_function();
+  template <class T>
+  T* adopt(std::unique_ptr<T> p) {
+    T* raw = p.get();
+    heap_.push_back(std::move(p));
+    return raw;
+  }
+
+  // ---- contexts and binding
+  Context* global() { return global_; }
+  // The slot of `sym` in `c`, added (holding no value) when absent.
+  int add_field(Context* c, std::uint32_t sym);
+  // Binds the words of `list` (deep: nested lists, groups and paths too) found in `c`;
+  // with add_new, words missing from `c` are added first (only set-words when set_words_only).
+  void bind(const Value& list, Context* c, bool add_new = false, bool set_words_only = false);
+  // Binds every word of `list` (deep) to the global context, adding missing names.
+  void bind_global(const Value& list);
+  // A fresh context holding `names` (no value each), with `list` bound to it (deep).
+  Context* bind_fresh(const Value& list, const std::vector<std::uint32_t>& names);
+  Value get(const Value& word);  // value of a word (raises no-value / not-defined)
+  void set(const Value& word, const Value& v);
+  Value get_global(std::string_view name);
+  void set_global(std::string_view name, const Value& v);
+
+  // ---- reader
+  // Reads script text into a list! (words unbound). Syntax errors are raised as ScriptError with
+  // category syntax. `read_value` gives the single value, or the list when there are 0 or 2+.
+  Value read(std::string_view text);
+  Value read_value(std::string_view text);
+
+  // ---- evaluator
+  Value do_list(const Value& list);                    // value of the last expression
+  Value do_next(const Value& list, std::size_t& pos);  // one expression from index pos
+  std::vector<Value> reduce(const Value& list);        // every value in turn
+  Value do_text(std::string_view text);                // read + bind_global + do_list
+  // The index just past the next expression from `pos` without evaluating anything.
+  std::size_t static_end(const Value& list, std::size_t pos);
+  // Arity of a function: mandatory arguments, and the arguments of one option (-1: no such).
+  int arity(const Value& fn) const;
+  int option_arity(const Value& fn, std::uint32_t option) const;
+  // Calls a function value with evaluated arguments (options off).
+  Value call(const Value& fn, const std::vector<Value>& args);
+  // The function value a word or call path starts with, or unset.
+  Value function_of(const Value& term);
+  bool is_infix_word(const Value& term);
+
+  // ---- source and display forms
+  std::string mold(const Value& v, MoldOptions opt = {});
+  std::string form(const Value& v);
+
+  // ---- errors and exits
+  [[noreturn]] void raise(std::string_view id, std::vector<Value> args = {});
+  [[noreturn]] void raise_value(const Value& error);
+  [[noreturn]] void raise_user(std::string_view message);
+  // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded).
+  std::string error_text(const Value& error);
+  std::string error_message(const Value& error);  // the message line alone
+  // Runs `f`, turning an error or non-local exit into an Outcome.
+  Outcome protect(const std::function<Value()>& f);
+
+  // ---- natives
+  Value define_native(std::string_view name, std::string_view spec, NativeFn fn,
+                      Kind kind = Kind::native);
+  void define_natives(const NativeDef* table, std::size_t count);
+  Value make_function(Kind kind, const Value& spec, const Value& body);
+  Value make_op(const Value& fn);
+
+  // ---- output of print/probe (stdout by default; tests may capture)
+  std::function<void(std::string_view)> out;
+
+  // ---- comparison and copying services shared by natives
+  bool equal(const Value& a, const Value& b, bool strict);
+  bool same(const Value& a, const Value& b);
+  int compare(const Value& a, const Value& b);  // <0, 0, >0; raises for incomparable kinds
+  Value copy(const Value& v, bool deep, std::int64_t part = -1);
+
+  // ---- evaluator internals used by natives
+  Value eval_one(Series* s, std::size_t& i, std::size_t end);
+  Value do_series(Series* s, std::size_t from);
+  Value path_get(const Value& path, bool call_functions);
+  std::uint32_t current_function() const;
+  std::vector<std::uint32_t> call_stack;  // names of active calls (innermost last)
+  int depth = 0;
+
+  // Well-known symbols.
+  struct Syms {
+    std::uint32_t none, true_, false_, local, extern_, return_, self, type, id, arg1, arg2, arg3,
+        where, script, math, user, syntax, throw_, internal, break_, continue_, message;
+  } sym{};
+
+ private:
+  friend class Reader;
+  friend class Evaluator;
+  std::vector<std::unique_ptr<Obj>> heap_;
+  std::vector<std::string> names_;
+  std::vector<std::uint32_t> canon_;
+  std::unordered_map<std::string, std::uint32_t> exact_;
+  std::unordered_map<std::string, std::uint32_t> lower_;
+  Context* global_ = nullptr;
+
+ public:
+  // Value stack for call frames: reserved once, so frame pointers stay valid.
+  std::vector<Value> stack;
+};
+
+// Registers the natives of each module (called by the constructor).
+void register_core_natives(Runtime& rt);
+void register_series_natives(Runtime& rt);
+void register_more_natives(Runtime& rt);
+
+}  // namespace maskfmt::script

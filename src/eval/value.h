@@ -1,0 +1,274 @@
+// Script values.
+//
+// A Value is a 24-byte tagged struct: the kind, a flag byte (bit 0 is the line-start flag that the
+// reader sets on the first term of each source line), 16 spare bits, a 32-bit index and two 64-bit
+// payload words. Scalars live inline:
+//   integer     a.i (always within the 32-bit range; arithmetic checks it)
+//   float       a.d; percent a.d holds the fraction (12% holds 0.12)
+//   money       a.u / b.u are the low / high halves of the unit count, `extra` the currency,
+//               flag bit 1 the sign
+//   character   a.ch (a Unicode code point); pair a.xy; time a.d seconds; tuple a.bytes + `extra`
+//   logic       a.i 0 or 1; datatype a.i the Kind; type set a.u a bit per Kind
+// Series kinds (the five string kinds, byte string, vector, image, list, group, hash list and the
+// four path kinds) point at a shared Series buffer in b.ser and see it from `index` (0-based).
+// Word kinds hold an interned symbol in a.sym and their binding: b.ctx and the slot `index`
+// (b.ctx == nullptr: unbound, looked up in the global context by name).
+// Maps, contexts, functions and error values point at their heap object in b.obj.
+//
+// Every heap object is owned by the Runtime that created it and freed when the runtime dies, so
+// values are copied freely by value and never own anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "maskfmt/number.h"
+
+namespace maskfmt::script {
+
+class Runtime;
+
+enum class Kind : std::uint8_t {
+  unset,  // "no value": what an empty expression yields
+  none,
+  logic,
+  integer,
+  float_,
+  percent,
+  money,
+  char_,
+  pair,
+  time,
+  tuple,
+  // series kinds: strings first (kept together, see is_string)
+  string,
+  file,
+  tag,
+  url,
+  email,
+  binary,
+  vector,
+  image,
+  list,
+  group,
+  hash,
+  path,
+  set_path,
+  get_path,
+  lit_path,
+  // word kinds
+  word,
+  set_word,
+  get_word,
+  lit_word,
+  refinement,
+  // objects
+  map,
+  object,
+  native,
+  action,
+  op,
+  function,
+  error,
+  typeset,
+  datatype,
+  count_
+};
+
+inline constexpr int kind_count = static_cast<int>(Kind::count_);
+
+// The written name of a kind: kind_name_of(Kind::list) → "list!".
+std::string_view kind_name_of(Kind kind);
+// The kind of a written name ("list!" → Kind::list); false when unknown.
+bool kind_from_name(std::string_view name, Kind& out);
+
+inline bool is_string(Kind k) {
+  return k >= Kind::string && k <= Kind::email;
+}
+inline bool is_series(Kind k) {
+  return k >= Kind::string && k <= Kind::lit_path;
+}
+inline bool is_block(Kind k) {
+  return k >= Kind::list && k <= Kind::lit_path;
+}  // holds values
+inline bool is_path(Kind k) {
+  return k >= Kind::path && k <= Kind::lit_path;
+}
+inline bool is_word(Kind k) {
+  return k >= Kind::word && k <= Kind::refinement;
+}
+inline bool is_function(Kind k) {
+  return k >= Kind::native && k <= Kind::function;
+}
+inline bool is_number(Kind k) {
+  return k >= Kind::integer && k <= Kind::money;
+}
+// Series whose items are Values (lists, groups, hash lists, paths, vectors, images).
+inline bool has_cells(Kind k) {
+  return is_block(k) || k == Kind::vector || k == Kind::image;
+}
+
+struct Obj {
+  virtual ~Obj() = default;
+};
+
+struct Value;
+
+// One underlying sequence shared by every series value that views it.
+struct Series : Obj {
+  std::vector<Value> cells;  // items of lists, groups, hash lists, paths, vectors, images
+  std::u32string chars;      // characters of the string kinds
+  std::string bytes;         // byte strings
+  int width = 0;             // image size (pixels are tuples in cells)
+  int height = 0;
+};
+
+// Named fields: symbols (compared without letter case) mapped to value slots.
+struct Context : Obj {
+  std::vector<std::uint32_t> names;  // symbol as first written
+  std::vector<Value> values;
+  std::unordered_map<std::uint32_t, std::int32_t> slots;  // canonical symbol → slot
+  Context* parent = nullptr;                              // not used for lookup; for display
+
+  int find(std::uint32_t canon) const {
+    auto it = slots.find(canon);
+    return it == slots.end() ? -1 : it->second;
+  }
+};
+
+// Key/value pairs kept in insertion order; keys compare as `=` does (letter case ignored).
+struct MapObj : Obj {
+  std::vector<Value> items;  // key, value, key, value, ...
+};
+
+enum class ArgMode : std::uint8_t {
+  evaluated,  // x: the argument is the value of the next expression
+  literal,    // 'x: the next term as written (a group or value-of term is still evaluated)
+  get,        // :x: the next term as written, never evaluated
+};
+
+struct Param {
+  std::uint32_t sym = 0;
+  ArgMode mode = ArgMode::evaluated;
+  std::uint64_t types = 0;  // accepted kinds (bit per Kind); 0: any value but no value
+  std::string help;
+};
+
+struct Option {
+  std::uint32_t sym = 0;
+  std::vector<Param> args;
+  std::string help;
+};
+
+using NativeFn = Value (*)(Runtime& rt, Value* args);
+
+// Natives, actions, infix operators and script functions. The call frame of every function is
+// laid out the same way: mandatory arguments, then per option its flag (true or none) followed by
+// its arguments, then the locals.
+struct Function : Obj {
+  Kind kind = Kind::function;
+  std::uint32_t name = 0;  // name at definition (for "*** Where:"), 0 when anonymous
+  std::string help;
+  std::vector<Param> args;
+  std::vector<Option> options;
+  std::vector<std::uint32_t> locals;
+  std::vector<int> option_slot;  // frame slot of each option's flag
+  int frame_size = 0;
+  Series* spec = nullptr;  // the spec list (script functions)
+  Series* body = nullptr;  // script functions: the body, bound to ctx
+  Context* ctx = nullptr;  // script functions: one slot per frame entry
+  NativeFn native = nullptr;
+  Function* inner = nullptr;  // infix operators: the two-argument function they apply
+  int depth = 0;              // active calls (a script function saves its slots when re-entered)
+};
+
+// An error value: category word, identifier word, up to three message arguments, where.
+struct ErrorObj : Obj {
+  std::uint32_t type = 0;  // script, math, user, syntax, throw, internal
+  std::uint32_t id = 0;
+  std::vector<Value> args;  // arg1, arg2, arg3
+  std::string message;      // the finished message when the catalog has no template for id
+  std::uint32_t where = 0;  // function name, 0 for "???"
+  std::string stack;        // optional "*** Stack: " text
+};
+
+struct Value {
+  Kind kind = Kind::unset;
+  std::uint8_t flags = 0;
+  std::uint16_t extra = 0;
+  std::int32_t index = 0;
+  union A {
+    std::int64_t i;
+    double d;
+    std::uint64_t u;
+    char32_t ch;
+    std::uint32_t sym;
+    struct {
+      std::int32_t x, y;
+    } xy;
+    std::uint8_t bytes[8];
+  } a{};
+  union B {
+    std::uint64_t u;
+    Obj* obj;
+    Series* ser;
+    Context* ctx;
+    MapObj* map;
+    Function* fn;
+    ErrorObj* err;
+  } b{};
+
+  static constexpr std::uint8_t line_start = 1;
+  static constexpr std::uint8_t negative_money = 2;
+
+  bool new_line() const { return flags & line_start; }
+  void set_new_line(bool on) { flags = on ? (flags | line_start) : (flags & ~line_start); }
+  bool truthy() const { return !(kind == Kind::none || (kind == Kind::logic && a.i == 0)); }
+  bool is(Kind k) const { return kind == k; }
+
+  // Accessors that expect their kind (checked in debug builds).
+  std::int64_t integer() const;
+  double real() const;
+  Series* series() const;
+  Context* context() const;
+  Function* function() const;
+  ErrorObj* error() const;
+};
+
+static_assert(sizeof(Value) == 24);
+
+// Scalar constructors.
+Value unset_value();
+Value none_value();
+Value logic_value(bool b);
+Value integer_value(std::int64_t i);
+Value float_value(double d);
+Value percent_value(double fraction);
+Value money_value(const Money& m);
+Value char_value(char32_t c);
+Value pair_value(std::int32_t x, std::int32_t y);
+Value datatype_value(Kind k);
+Value typeset_value(std::uint64_t bits);
+
+// Number bridge to the core types.
+Money money_of(const Value& v);
+bool to_number(const Value& v, Number& out);  // false when v is not a number kind
+Value from_number(const Number& n);
+
+inline std::uint64_t kind_bit(Kind k) {
+  return std::uint64_t{1} << static_cast<int>(k);
+}
+
+// Named type sets.
+std::uint64_t number_kinds();
+std::uint64_t any_string_kinds();
+std::uint64_t series_kinds();
+std::uint64_t any_list_kinds();
+std::uint64_t any_word_kinds();
+std::uint64_t any_path_kinds();
+std::uint64_t any_function_kinds();
+std::uint64_t any_type_kinds();  // every kind except no value
+
+}  // namespace maskfmt::script
