@@ -1,0 +1,197 @@
+// The maskfmt program as a whole, end to end: every subcommand answers --help, usage errors exit
+// with status 2, and `format` survives hostile standard input (bytes that are not UTF-8, a
+// megabyte-long line, binary data) with error lines and a normal exit, never a crash.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program with args, feeding `input` on standard input.
+Outcome run(const std::vector<std::string>& args, const std::string& input = {}) {
+  char in_path[] = "/tmp/cli_general_in_XXXXXX";
+  char out_path[] = "/tmp/cli_general_out_XXXXXX";
+  char err_path[] = "/tmp/cli_general_err_XXXXXX";
+  const int in_fd = mkstemp(in_path), out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
+  Outcome r;
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0) return r;
+  if (write(in_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return r;
+  lseek(in_fd, 0, SEEK_SET);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(MASKFMT_EXE));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execv(MASKFMT_EXE, argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  r.out = slurp(out_path);
+  r.err = slurp(err_path);
+  close(in_fd);
+  close(out_fd);
+  close(err_fd);
+  unlink(in_path);
+  unlink(out_path);
+  unlink(err_path);
+  return r;
+}
+
+const char* const subcommands[] = {"format", "read", "eval", "check", "legend", "locales"};
+
+// A subcommand whose implementation has not landed yet answers with this line.
+bool missing(const Outcome& r) {
+  return r.err.find("not available in this build") != std::string::npos;
+}
+
+// The lines of text that start with "error: ".
+int error_lines(const std::string& text) {
+  int count = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("error: ", 0) == 0) ++count;
+  }
+  return count;
+}
+
+TEST(CliGeneral, EverySubcommandAnswersHelp) {
+  for (const char* name : subcommands) {
+    SCOPED_TRACE(name);
+    for (const char* option : {"--help", "-h"}) {
+      const Outcome r = run({name, option});
+      if (missing(r)) {
+        std::printf("skipped: %s is not built yet\n", name);
+        continue;
+      }
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out.rfind(std::string("usage: maskfmt ") + name, 0), 0u) << r.out;
+    }
+  }
+  // The program's own help names every subcommand.
+  for (const char* option : {"--help", "-h", "help"}) {
+    const Outcome r = run({option});
+    EXPECT_EQ(r.status, 0);
+    for (const char* name : subcommands) {
+      EXPECT_NE(r.out.find(std::string("  ") + name + " "), std::string::npos) << name;
+    }
+  }
+}
+
+TEST(CliGeneral, BadUsageExitsWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;  // expected at the start of standard error
+  };
+  const Case cases[] = {
+      {{}, "usage: maskfmt COMMAND"},
+      {{"frobnicate"}, "maskfmt: unknown command 'frobnicate'"},
+      {{"FORMAT"}, "maskfmt: unknown command 'FORMAT'"},
+      {{"--version-of-nothing"}, "maskfmt: unknown command '--version-of-nothing'"},
+      {{"read"}, "usage: maskfmt read"},
+      {{"eval"}, "usage: maskfmt eval"},
+      {{"format"}, "usage: maskfmt format"},
+      {{"locales", "en"}, "usage: maskfmt locales"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+    const Outcome r = run(c.args);
+    if (missing(r)) continue;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+  }
+}
+
+TEST(CliGeneral, LocalesListsKeysAndNames) {
+  const Outcome r = run({"locales"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "ar\t\u0627\u0644\u0639\u0631\u0628\u064A\u0629\n"
+            "de\tDeutsch\n"
+            "en\tEnglish\n"
+            "es\tespa\u00F1ol\n"
+            "fr\tfran\u00E7ais\n"
+            "ru\t\u0440\u0443\u0441\u0441\u043A\u0438\u0439\n"
+            "zh\t\u4E2D\u6587\n"
+            "quv\tEnglish\n");
+}
+
+// Streams `input` through `maskfmt format 0.00`; skips the test while format is not built.
+#define FORMAT_STDIN(result, input)                                           \
+  const Outcome result = run({"format", "0.00"}, input);                      \
+  if (missing(result)) GTEST_SKIP() << "the format command is not built yet"; \
+  ASSERT_EQ(result.signal, 0) << "killed by a signal"
+
+TEST(CliGeneral, FormatStreamsLinesAndGoesOnAfterAFailingValue) {
+  FORMAT_STDIN(r, "1.5\n\xFF\xFE\n2\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(error_lines(r.out) + error_lines(r.err), 1) << r.out << r.err;
+  // the values around the bad line are formatted, in order
+  const std::size_t first = r.out.find("1.50"), second = r.out.find("2.00");
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(second, std::string::npos) << r.out;
+  EXPECT_LT(first, second);
+  // bytes that are not UTF-8 are never echoed raw
+  EXPECT_EQ(r.out.find('\xFF'), std::string::npos);
+  EXPECT_EQ(r.err.find('\xFF'), std::string::npos);
+}
+
+TEST(CliGeneral, FormatSurvivesAMegabyteLine) {
+  for (const char fill : {'9', 'x', ' '}) {
+    SCOPED_TRACE(std::string(1, fill));
+    FORMAT_STDIN(r, std::string(1 << 20, fill) + "\n3\n");
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+    EXPECT_NE(r.out.find("3.00"), std::string::npos) << "the line after it is still formatted";
+    // an error line quotes a short excerpt, not the megabyte
+    EXPECT_LT(r.out.size() + r.err.size(), 64u * 1024u);
+  }
+}
+
+TEST(CliGeneral, FormatSurvivesBinaryInput) {
+  std::mt19937 rng(20261213);
+  std::string binary;
+  for (int i = 0; i < 256 * 1024; ++i) binary += static_cast<char>(rng() & 0xFF);
+  FORMAT_STDIN(r, binary);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_GT(error_lines(r.out) + error_lines(r.err), 0);
+  // no control character other than line breaks and tabs reaches the terminal
+  for (const std::string* text : {&r.out, &r.err}) {
+    for (const char c : *text) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_FALSE((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) << static_cast<int>(b);
+      if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) break;
+    }
+  }
+}
+
+}  // namespace
