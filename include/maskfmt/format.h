@@ -41,6 +41,11 @@ std::string format(const Number& value, std::string_view mask_or_name,
 std::string format_number_with_mask(const Number& value, std::string_view mask,
                                     std::string_view locale = {});
 
+// Appends the result of format_number_with_mask to out; nothing is appended when it throws.
+// Allocation-free once out has the capacity and the mask was used before on this thread.
+void format_number_with_mask_to(std::string& out, const Number& value, std::string_view mask,
+                                std::string_view locale = {});
+
 // Formats a value through a named format of the current locale (matched ignoring case).
 std::string format_named(const Number& value, std::string_view name, std::string_view locale = {});
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "format/engine.h"
@@ -20,9 +21,58 @@ struct Scratch {
 };
 thread_local Scratch scratch;
 
-double pow10(double k) {
+// 10^k, from a table of correctly rounded powers where it can.
+double pow10(int k) {
+  static constexpr double pos[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double neg[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                   1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                   1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+  if (k >= 0 && k <= 22) return pos[k];
+  if (k < 0 && k >= -22) return neg[-k];
   return std::pow(10.0, k);
 }
+
+long double pow10_wide(int k) {
+  return std::pow(10.0L, static_cast<long double>(k));
+}
+
+// The rounding period of the mantissa, manti × 10^base (see run). The extended-precision form
+// is only needed near the ends of the float range.
+struct Period {
+  const MaskAnalysis& m;
+  int exp;
+  int base;
+
+  double value() const {
+    double manti;
+    if (m.fractional()) {
+      const double rf = m.rounding[idx(Scope::frac)];
+      const double rw = m.rounding[idx(Scope::whole)];
+      const double pw = pow10(m.max[idx(Scope::frac)]);
+      manti = rw + rf == 0 ? 1 / pw : rf / pw + rw;
+    } else {
+      const double rw = std::max(1.0, m.rounding[idx(Scope::whole)]);
+      manti = rw * pow10(exp - base - m.min[idx(Scope::whole)] + 1);
+    }
+    return manti * pow10(base);
+  }
+
+  long double wide() const {
+    long double manti;
+    if (m.fractional()) {
+      const long double rf = m.rounding[idx(Scope::frac)];
+      const long double rw = m.rounding[idx(Scope::whole)];
+      const long double pw = pow10_wide(m.max[idx(Scope::frac)]);
+      manti = rw + rf == 0 ? 1 / pw : rf / pw + rw;
+    } else {
+      const long double rw = std::max(1.0, m.rounding[idx(Scope::whole)]);
+      manti = rw * pow10_wide(exp - base - m.min[idx(Scope::whole)] + 1);
+    }
+    return manti * pow10_wide(base);
+  }
+};
 
 // exp rounded down (towards minus infinity) to a multiple of the rounding digits, kept within
 // the exponent bases the splitters accept.
@@ -48,18 +98,20 @@ void pad(std::string& s, int length, char c) {
 // multiple of the period (result zero) or beyond the float range once rounded. A subnormal
 // period holds only a few digits of precision, so multiples of it would come out visibly off
 // (1e-310 to a tenth of 1e-310 as 9.99999999999995e-311): it is rounded in extended precision.
-double round_float(double x, double prec, long double prec_wide) {
+double round_float(double x, double prec, const Period& period) {
   if (std::isinf(prec) || std::isnan(prec)) {
-    if (std::isfinite(prec_wide) && std::fabs(static_cast<long double>(x)) > prec_wide / 2) {
+    const long double wide = period.wide();
+    if (std::isfinite(wide) && std::fabs(static_cast<long double>(x)) > wide / 2) {
       raise(Category::math, "math or number overflow", "overflow");
     }
     return std::copysign(0.0, x);
   }
-  if (prec > 0 && prec < DBL_MIN && std::isfinite(x) && prec_wide > 0) {
+  if (prec > 0 && prec < DBL_MIN && std::isfinite(x)) {
+    const long double wide = period.wide();
     const long double a = std::fabs(static_cast<long double>(x));
-    if (std::ldexp(a, -53) > prec_wide) return x;
-    const long double n = std::nearbyint(a / prec_wide);  // ties to even
-    return std::copysign(static_cast<double>(n * prec_wide), x);
+    if (!(wide > 0) || std::ldexp(a, -53) > wide) return x;
+    const long double n = std::nearbyint(a / wide);  // ties to even
+    return std::copysign(static_cast<double>(n * wide), x);
   }
   return round_even_to(x, prec);
 }
@@ -116,26 +168,12 @@ void run(FormatState& st, const Number& value) {
   const int exp = exponent_of(num).value_or(0);
   int base = m.got_exp != 0 ? base_of(exp, rounding_exp) : 0;
 
-  // Rounding period: manti × 10^base.
-  double manti;
-  long double manti_wide;
-  if (m.fractional()) {
-    const double rf = m.rounding[idx(Scope::frac)];
-    const double rw = m.rounding[idx(Scope::whole)];
-    const double pw = pow10(m.max[idx(Scope::frac)]);
-    manti = rw + rf == 0 ? 1 / pw : rf / pw + rw;
-    const long double pw_wide = std::pow(10.0L, static_cast<long double>(m.max[idx(Scope::frac)]));
-    manti_wide = rw + rf == 0
-                     ? 1 / pw_wide
-                     : static_cast<long double>(rf) / pw_wide + static_cast<long double>(rw);
-  } else {
-    const double rw = std::max(1.0, m.rounding[idx(Scope::whole)]);
-    const int k = exp - base - m.min[idx(Scope::whole)] + 1;
-    manti = rw * pow10(k);
-    manti_wide = static_cast<long double>(rw) * std::pow(10.0L, static_cast<long double>(k));
-  }
-  const double prec = manti * pow10(base);
-  const long double prec_wide = manti_wide * std::pow(10.0L, static_cast<long double>(base));
+  // Rounding period: manti × 10^base. In fractional mode manti is one unit of the last
+  // fraction figure, or rf / 10^(fraction figures) + rw with the rounding digits of the fraction
+  // and of the whole figures; in significant mode it rounds to the required whole digits, in
+  // steps of the whole figures' rounding digits.
+  const Period period{m, exp, base};
+  const double prec = period.value();
 
   // Rounding: exact money when the period is a money amount, else (or when money rounding
   // fails) the float.
@@ -160,7 +198,7 @@ void run(FormatState& st, const Number& value) {
       }
     }
   }
-  if (!is_money) float_rounded = round_float(num, prec, prec_wide);
+  if (!is_money) float_rounded = round_float(num, prec, period);
 
   // The exponent is taken again after rounding (96 through "0E0" becomes 1E2).
   const bool rounded_zero = is_money ? money_rounded.is_zero() : float_rounded == 0;
@@ -240,24 +278,35 @@ char FormatState::mantissa_sign() const {
 
 void regroup(std::string& s, const std::vector<int>& sizes, int after) {
   if (sizes.size() < 2) return;
-  const int g2 = sizes[sizes.size() - 2];
-  std::size_t next = 1;
+  const std::size_t g2 = static_cast<std::size_t>(sizes[sizes.size() - 2]);
+  // Walks the string as it grows: pos counts characters of the grouped string, and the end
+  // test reads its current length, separators already inserted included. The result is built
+  // in one pass rather than by inserting, so long strings stay linear.
+  thread_local std::string grouped;
+  grouped.clear();
+  std::size_t inserted = 0, copied = 0, next = 1;
   std::size_t pos = static_cast<std::size_t>(sizes[0]);
-  // The end test reads the current length, separators already inserted included.
-  while (pos < s.size()) {
+  while (pos < s.size() + inserted) {
     if (pos >= static_cast<std::size_t>(after)) {
-      s.insert(pos, 1, ' ');
+      const std::size_t at = pos - inserted;  // index in the original string
+      grouped.append(s, copied, at - copied);
+      grouped += ' ';
+      copied = at;
+      ++inserted;
       ++pos;
     }
-    pos += static_cast<std::size_t>(next < sizes.size() ? sizes[next++] : g2);
+    pos += next < sizes.size() ? static_cast<std::size_t>(sizes[next++]) : g2;
   }
+  if (inserted == 0) return;
+  grouped.append(s, copied, std::string::npos);
+  s.swap(grouped);
 }
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out) {
   const std::size_t mark = out.size();
-  Scratch local;
-  Scratch& s = scratch.busy ? local : scratch;
+  std::optional<Scratch> local;
+  Scratch& s = scratch.busy ? local.emplace() : scratch;
   s.busy = true;
   FormatState st{mask,   maps, out, 0,     {}, Context::none, Scope::whole, s.split,
                  s.work, 0,    0,   false, 0};

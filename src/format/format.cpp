@@ -97,6 +97,11 @@ std::string format_number_with_mask(const Number& value, std::string_view mask,
   return out;
 }
 
+void format_number_with_mask_to(std::string& out, const Number& value, std::string_view mask,
+                                std::string_view locale) {
+  format_into(out, value, mask, locale);
+}
+
 std::string format_named(const Number& value, std::string_view name, std::string_view locale) {
   return format_number_with_mask(value, named_format(name), locale);
 }
