@@ -187,8 +187,7 @@ class Evaluator {
     std::size_t base = rt.stack.size();
     if (base + static_cast<std::size_t>(f->frame_size) > rt.stack.capacity())
       rt.raise("stack-overflow", {integer_value(rt.max_depth)});
-    rt.stack.resize(base + static_cast<std::size_t>(f->frame_size));
-    for (int slot : f->option_slot) rt.stack[base + static_cast<std::size_t>(slot)] = none_value();
+    rt.stack.resize(base + static_cast<std::size_t>(f->frame_size), none_value());
     return base;
   }
 

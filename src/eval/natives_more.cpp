@@ -174,7 +174,11 @@ Value n_context(Runtime& rt, A a) {
 }
 
 Value error_from_spec(Runtime& rt, const Value& spec) {
-  if (is_string(spec.kind)) return rt.make_user_error(string_text(spec));
+  if (is_string(spec.kind)) {
+    Value e = rt.make_user_error(string_text(spec));
+    e.b.err->where = 0;  // set when the error is raised
+    return e;
+  }
   if (spec.kind == Kind::error) return spec;
   if (!is_block(spec.kind)) rt.raise("bad-make-arg", {datatype_value(Kind::error), spec});
   Value obj = make_object(rt, nullptr, spec);
@@ -195,7 +199,7 @@ Value error_from_spec(Runtime& rt, const Value& spec) {
   Value e = rt.make_error(id_name, args);
   if (is_word(type.kind)) e.b.err->type = type.a.sym;
   Value where = field(rt.sym.where);
-  if (is_word(where.kind)) e.b.err->where = where.a.sym;
+  e.b.err->where = is_word(where.kind) ? where.a.sym : 0;
   if (is_word(type.kind) && !is_word(id.kind) && !args.empty()) e.b.err->id = rt.sym.message;
   return e;
 }

@@ -430,7 +430,7 @@ class Reader {
     if (end == pos_) raise_invalid_character(text_, pos_);
     std::string_view first = text_.substr(pos_, end - pos_);
     pos_ = end;
-    if (at(pos_) != '/' || ends(pos_ + 1)) {
+    if (at(pos_) != '/' || (ends(pos_ + 1) && at(pos_ + 1) != '(')) {
       if (first.size() > 1 && first.back() == ':') {
         return rt_.make_word(first.substr(0, first.size() - 1), Kind::set_word);
       }

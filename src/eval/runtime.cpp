@@ -295,6 +295,7 @@ void Runtime::raise(std::string_view id, std::vector<Value> args) {
 }
 
 void Runtime::raise_value(const Value& error) {
+  if (error.kind == Kind::error && error.b.err->where == 0) error.b.err->where = current_function();
   throw ScriptError{error};
 }
 

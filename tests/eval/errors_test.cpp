@@ -1,0 +1,133 @@
+// Errors and non-local exits: display texts, error values, capture, depth limits.
+#include <gtest/gtest.h>
+
+#include "eval_fixture.h"
+
+namespace maskfmt::script {
+namespace {
+
+using testing::run;
+
+TEST(Errors, DisplayTexts) {
+  struct Case {
+    const char* code;
+    const char* text;
+  } cases[] = {
+      {"1 / 0", "*** Math Error: attempt to divide by zero\n*** Where: /"},
+      {"divide 1 0", "*** Math Error: attempt to divide by zero\n*** Where: divide"},
+      {"{a} + 1",
+       "*** Script Error: + does not allow string! for its value1 argument\n*** Where: +"},
+      {"1 + none",
+       "*** Script Error: + does not allow none! for its value2 argument\n*** Where: +"},
+      {"f: func [x [integer!]] [x] f 1.5",
+       "*** Script Error: f does not allow float! for its x argument\n*** Where: f"},
+      {"undefined-word", "*** Script Error: undefined-word has no value\n*** Where: ???"},
+      {"f: func [] [g] g: does [unknown] f",
+       "*** Script Error: unknown has no value\n*** Where: g"},
+      {"x:", "*** Script Error: x: needs a value\n*** Where: ???"},
+      {"add 1", "*** Script Error: add is missing its value2 argument\n*** Where: ???"},
+      {"f: func [a b] [a] 1 + f", "*** Script Error: f is missing its a argument\n*** Where: ???"},
+      {"f: func [a] [a] f/nope 1", "*** Script Error: f has no option called nope\n*** Where: ???"},
+      {"2147483647 + 1", "*** Math Error: math or number overflow\n*** Where: +"},
+      {"o: context [a: 1] o/b", "*** Script Error: cannot access b in path o/b\n*** Where: ???"},
+      {"1 < \"a\"", "*** Script Error: cannot compare 1 with \"a\"\n*** Where: <"},
+      {"func [1] []", "*** Script Error: invalid function definition: 1\n*** Where: func"},
+      {"do make error! \"boom\"", "*** User Error: boom\n*** Where: do"},
+      {"raise \"plain text\"", "*** User Error: plain text\n*** Where: raise"},
+      {"throw 1", "*** Throw Error: no catch for throw: 1\n*** Where: ???"},
+      {"break", "*** Throw Error: no loop to break\n*** Where: ???"},
+      {"continue", "*** Throw Error: no loop to continue\n*** Where: ???"},
+      {"return 1", "*** Throw Error: return or exit not in a function\n*** Where: ???"},
+      {"cause-error 'script 'invalid-arg [\"a\"]",
+       "*** Script Error: invalid argument: \"a\"\n*** Where: cause-error"},
+      {"cause-error 'script 'invalid-arg [{say \"x\"}]",
+       "*** Script Error: invalid argument: {say \"x\"}\n*** Where: cause-error"},
+      {"cause-error 'script 'invalid-arg [\"12345678901234567890123456789012345678901234567890\"]",
+       "*** Script Error: invalid argument: {12345678901234567890123456789012345678901234567890}\n"
+       "*** Where: cause-error"},
+      {"cause-error 'math 'overflow []",
+       "*** Math Error: math or number overflow\n*** Where: cause-error"},
+      {"load \"1''0\"", "*** Syntax Error: (line 1) invalid integer! at 1''0\n*** Where: load"},
+      {"make money! 1e-6", "*** Script Error: cannot MAKE money! from: 1e-06\n*** Where: make"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.code), c.text) << c.code;
+}
+
+TEST(Errors, ErrorValuesExposeTheirFields) {
+  struct Case {
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"e: try [1 / 0] reduce [e/type e/id e/arg1 e/where]", "[math zero-divide none /]"},
+      {"e: try [{a} + 1] reduce [e/type e/id e/arg1 e/arg2 e/arg3]",
+       "[script expect-arg + string! value1]"},
+      {"e: make error! \"msg\" reduce [e/type e/id e/arg1]", "[user message \"msg\"]"},
+      {"e: make error! [type: 'script id: 'no-value arg1: 'foo] form e",
+       "\"*** Script Error: foo has no value^/*** Where: ???\""},
+      {"error? try [1]", "false"},
+      {"try [1 + 2]", "3"},
+      {"e: try/all [throw 3] reduce [e/type e/id e/arg1]", "[throw throw 3]"},
+      {"try/all [loop 1 [f: does [continue] f]] 1", "1"},
+      {"e: try/all [continue] e/id", "continue"},
+      {"e: try/all [break/return 4] reduce [e/id e/arg1]", "[break 4]"},
+      {"e: try/all [exit] e/id", "return"},
+      {"catch [try [throw 5] 6]", "5"},
+      {"loop 3 [try [break/return 9]]", "9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.code), c.result) << c.code;
+}
+
+TEST(Errors, ProtectTurnsExitsIntoThrowErrors) {
+  struct Case {
+    const char* code;
+    const char* id;
+    const char* arg1;
+  } cases[] = {
+      {"break/return 2", "break", "2"},  {"continue", "continue", "none"},
+      {"return 3", "return", "3"},       {"exit", "return", "unset"},
+      {"throw/name 4 'x", "throw", "4"},
+  };
+  for (const Case& c : cases) {
+    Runtime rt;
+    Outcome r = rt.protect([&] { return rt.do_text(c.code); });
+    ASSERT_FALSE(r.ok) << c.code;
+    ErrorObj* e = r.error.b.err;
+    EXPECT_EQ(rt.name_of(e->type), "throw") << c.code;
+    EXPECT_EQ(rt.name_of(e->id), c.id) << c.code;
+    EXPECT_EQ(e->args.empty() ? "none" : rt.mold(e->args[0]), c.arg1) << c.code;
+  }
+}
+
+TEST(Errors, CoreErrorsBecomeScriptErrors) {
+  Runtime rt;
+  Value e =
+      rt.from_core_error(maskfmt::Error(Category::math, "math or number overflow", "overflow"));
+  EXPECT_EQ(rt.error_text(e), "*** Math Error: math or number overflow\n*** Where: ???");
+  EXPECT_EQ(rt.name_of(e.b.err->id), "overflow");
+}
+
+TEST(Errors, RunawayRecursionFailsCleanly) {
+  Runtime rt;
+  EXPECT_EQ(run(rt, "f: func [] [f] f").rfind("*** Internal Error: stack overflow", 0), 0u);
+  EXPECT_EQ(run(rt, "g: func [n] [1 + g n + 1] g 1").rfind("*** Internal Error: stack overflow", 0),
+            0u);
+  EXPECT_EQ(run(rt, "h: func [n] [h (n + 1)] h 1").rfind("*** Internal Error: stack overflow", 0),
+            0u);
+  // The runtime is usable afterwards.
+  EXPECT_EQ(run(rt, "k: func [n] [either n = 0 [0] [1 + k n - 1]] k 100"), "100");
+  EXPECT_EQ(rt.depth, 0);
+  EXPECT_TRUE(rt.call_stack.empty());
+}
+
+TEST(Errors, DeepValuesFailCleanly) {
+  EXPECT_EQ(run("b: [] loop 100000 [b: reduce [b]] c: copy/deep b 1")
+                .rfind("*** Script Error: nesting deeper than 512 levels", 0),
+            0u);
+  EXPECT_EQ(run("b: [] loop 100000 [b: reduce [b]] b = b"), "true");
+  EXPECT_EQ(run("a: [] b: [] loop 100000 [a: reduce [a] b: reduce [b]] a = b")
+                .rfind("*** Script Error: nesting deeper than 512 levels", 0),
+            0u);
+}
+
+}  // namespace
+}  // namespace maskfmt::script

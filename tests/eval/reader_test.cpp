@@ -1,0 +1,151 @@
+// The reader: written forms of every kind, line-start flags and syntax errors.
+#include <gtest/gtest.h>
+
+#include "eval_fixture.h"
+
+namespace maskfmt::script {
+namespace {
+
+std::string read_back(Runtime& rt, const std::string& text) {
+  Outcome r = rt.protect([&] { return rt.read(text); });
+  if (!r.ok) return rt.error_text(r.error);
+  return rt.mold(r.value, {.flat = true, .only = true});
+}
+
+TEST(Reader, WrittenFormsReadAsTheirKind) {
+  struct Case {
+    const char* text;
+    Kind kind;
+    const char* source;  // source form of the value read
+  } cases[] = {
+      {"123", Kind::integer, "123"},
+      {"-0", Kind::integer, "0"},
+      {"1'000", Kind::integer, "1000"},
+      {"2147483648", Kind::float_, "2147483648.0"},
+      {"1,5", Kind::float_, "1.5"},
+      {"12%", Kind::percent, "12%"},
+      {"EUR$12.5", Kind::money, "EUR$12.50000"},
+      {"$1", Kind::money, "$1.00000"},
+      {"1.#INF", Kind::float_, "1.#INF"},
+      {"3x4", Kind::pair, "3x4"},
+      {"-1x-2", Kind::pair, "-1x-2"},
+      {"12:30", Kind::time, "12:30:00"},
+      {"1.2.3", Kind::tuple, "1.2.3"},
+      {"abc", Kind::word, "abc"},
+      {"a-b?", Kind::word, "a-b?"},
+      {"+", Kind::word, "+"},
+      {"/", Kind::word, "/"},
+      {"//", Kind::word, "//"},
+      {"<=", Kind::word, "<="},
+      {"<>", Kind::word, "<>"},
+      {"<", Kind::word, "<"},
+      {"x:", Kind::set_word, "x:"},
+      {":x", Kind::get_word, ":x"},
+      {"'x", Kind::lit_word, "'x"},
+      {"/x", Kind::refinement, "/x"},
+      {"a/b/1", Kind::path, "a/b/1"},
+      {"a/(1 + 1)/:c", Kind::path, "a/(1 + 1)/:c"},
+      {"a/b:", Kind::set_path, "a/b:"},
+      {":a/b", Kind::get_path, ":a/b"},
+      {"'a/b", Kind::lit_path, "'a/b"},
+      {"\"a^/b^-c^^\"", Kind::string, "\"a^/b^-c^^\""},
+      {"{a {nested} b}", Kind::string, "\"a {nested} b\""},
+      {"{two\nlines}", Kind::string, "\"two^/lines\""},
+      {"\"^(41)^(tab)\"", Kind::string, "\"A^-\""},
+      {"#\"a\"", Kind::char_, "#\"a\""},
+      {"#\"^/\"", Kind::char_, "#\"^/\""},
+      {"%name.txt", Kind::file, "%name.txt"},
+      {"%\"a b\"", Kind::file, "%\"a b\""},
+      {"<b class=\"x\">", Kind::tag, "<b class=\"x\">"},
+      {"http://example.com/a?b=1", Kind::url, "http://example.com/a?b=1"},
+      {"name@host.org", Kind::email, "name@host.org"},
+      {"#{0aFF}", Kind::binary, "#{0AFF}"},
+      {"#(a: 1 \"k\" [2])", Kind::map, "#(a: 1 \"k\" [2])"},
+      {"[1 [2] (3)]", Kind::list, "[1 [2] (3)]"},
+      {"(a b)", Kind::group, "(a b)"},
+      {"[]", Kind::list, "[]"},
+  };
+  Runtime rt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Outcome r = rt.protect([&] { return rt.read_value(c.text); });
+    ASSERT_TRUE(r.ok) << rt.error_text(r.error);
+    Value v = r.value;
+    EXPECT_EQ(v.kind, c.kind) << kind_name_of(v.kind);
+    EXPECT_EQ(rt.mold(v), c.source);
+  }
+}
+
+TEST(Reader, SeparatorsCommentsAndWholeText) {
+  struct Case {
+    const char* text;
+    const char* items;  // flat source form of the list read, without brackets
+  } cases[] = {
+      {"", ""},
+      {"  \t\r\n ", ""},
+      {"1 2", "1 2"},
+      {"1 ; comment [ \n 2", "1 2"},
+      {"a[b]c", "a [b] c"},
+      {"\"a\"\"b\"", "\"a\" \"b\""},
+      {"f/x 1", "f/x 1"},
+      {"x: 1", "x: 1"},
+  };
+  Runtime rt;
+  for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.items) << c.text;
+}
+
+TEST(Reader, LineStartFlagsMarkTheFirstTermOfEachLine) {
+  Runtime rt;
+  Value v = rt.read("a b\n  c [d\n e] f\n\n g");
+  const auto& cells = v.b.ser->cells;
+  ASSERT_EQ(cells.size(), 6u);
+  bool expected[] = {false, false, true, false, false, true};
+  for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(cells[k].new_line(), expected[k]) << k;
+  const auto& inner = cells[3].b.ser->cells;
+  EXPECT_FALSE(inner[0].new_line());
+  EXPECT_TRUE(inner[1].new_line());
+  // A line break right after the opening bracket flags the first item.
+  Value w = rt.read("[\n  1 = 1\n  2 = 2\n]");
+  const auto& t = w.b.ser->cells[0].b.ser->cells;
+  EXPECT_TRUE(t[0].new_line());
+  EXPECT_FALSE(t[1].new_line());
+  EXPECT_TRUE(t[3].new_line());
+}
+
+TEST(Reader, SyntaxErrors) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1''0", "*** Syntax Error: (line 1) invalid integer! at 1''0\n*** Where: ???"},
+      {"$1.123456", "*** Syntax Error: (line 1) invalid money! at $1.123456\n*** Where: ???"},
+      {"1e", "*** Syntax Error: (line 1) invalid float! at 1e\n*** Where: ???"},
+      {"1$", "*** Syntax Error: (line 1) invalid integer! at 1$\n*** Where: ???"},
+      {"}", "*** Syntax Error: (line 1) invalid character at }\n*** Where: ???"},
+      {"a\n]", "*** Syntax Error: (line 2) invalid character at ]\n*** Where: ???"},
+      {"[1 2", "*** Syntax Error: (line 1) missing ] at [1 2\n*** Where: ???"},
+      {"x (1", "*** Syntax Error: (line 1) missing ) at (1\n*** Where: ???"},
+      {"\"abc", "*** Syntax Error: (line 1) missing \" at \"abc\n*** Where: ???"},
+      {"{abc\nd", "*** Syntax Error: (line 1) missing } at {abc\n*** Where: ???"},
+      {"#{ABC}", "*** Syntax Error: (line 1) invalid binary! at #{ABC}\n*** Where: ???"},
+      {"#\"ab\"", "*** Syntax Error: (line 1) invalid char! at #\"ab\"\n*** Where: ???"},
+  };
+  Runtime rt;
+  for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.message) << c.text;
+}
+
+TEST(Reader, DeepNestingFailsCleanly) {
+  Runtime rt;
+  std::string deep(100000, '[');
+  deep += std::string(100000, ']');
+  std::string text = read_back(rt, deep);
+  EXPECT_EQ(text.rfind("*** Script Error: (line 1) nesting deeper than 512 levels at [[[", 0), 0u)
+      << text;
+  // Within the limit it reads.
+  std::string ok(100, '[');
+  ok += std::string(100, ']');
+  EXPECT_EQ(read_back(rt, ok), ok);
+}
+
+}  // namespace
+}  // namespace maskfmt::script
