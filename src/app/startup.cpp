@@ -1,0 +1,97 @@
+#include "app/startup.h"
+
+#include <exception>
+#include <ostream>
+
+#include "app/embedded_checks.h"
+#include "maskfmt/locale.h"
+#include "selfcheck/selfcheck.h"
+
+namespace maskfmt::app {
+
+int exit_status_of(const StartupResult& result) {
+  switch (result.status) {
+    case StartupStatus::passed:
+      return exit_passed;
+    case StartupStatus::failed:
+      return exit_failed;
+    case StartupStatus::error:
+      return exit_load_error;
+  }
+  return exit_load_error;
+}
+
+std::vector<Module> standard_modules() {
+  std::vector<Module> modules;
+  // 1. Load-time assertions, defined before anything that they check.
+  modules.push_back({"assertions", selfcheck::install_assertions, "", "", true});
+  // 2. Expression tracing, then its checks.
+  modules.push_back({"tracing", selfcheck::install_tracing, "trace", "", true});
+  // 3. - 5. `with`, error and non-local exit capture, `composite` (with their checks) go here.
+  // 6. Locale data: the record with every built-in locale and quv; en becomes current.
+  modules.push_back({"locale", [](script::Runtime&) { install_locale_data(); }, "", "", true});
+  // 7. - 9. `once` ... `anonymize`, the catch helpers, `reshape`, iteration go here.
+  // 10. THE FORMATTING ENGINE MODULE GOES HERE: its script bindings (`exponent-of`, the engine
+  //     natives, `split-money`) installed, then its checks (checks "format").
+  // 11. `format`, `legend`, `known` and the fixed-width font name go here.
+  return modules;
+}
+
+namespace {
+
+// Runs one module: definitions, then checks. Errors propagate.
+void load_module(script::Runtime& rt, const Module& module) {
+  if (module.install) module.install(rt);
+  if (!module.checks.empty()) {
+    const std::string_view* text = find_embedded_checks(module.checks);
+    if (!text) rt.raise_user("No embedded test list named " + module.checks);
+    selfcheck::run_check_source(rt, *text, module.local_checks);
+  } else if (!module.checks_source.empty()) {
+    selfcheck::run_check_source(rt, module.checks_source, module.local_checks);
+  }
+}
+
+}  // namespace
+
+StartupResult run_startup(script::Runtime& rt, std::span<const Module> modules, std::ostream& out) {
+  auto saved_out = rt.out;
+  rt.out = [&out](std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  };
+  struct Restore {
+    script::Runtime& rt;
+    std::function<void(std::string_view)>& saved;
+    ~Restore() { rt.out = std::move(saved); }
+  } restore{rt, saved_out};
+
+  StartupResult result;
+  int failures_before = selfcheck::assertion_failures(rt);
+  for (const Module& module : modules) {
+    script::Outcome outcome;
+    try {
+      outcome = rt.protect([&] {
+        load_module(rt, module);
+        return script::unset_value();
+      });
+    } catch (const std::exception& e) {
+      outcome.ok = false;
+      outcome.error = rt.make_error("message", {rt.make_string(e.what())});
+      outcome.error.b.err->type = rt.intern("internal");
+    }
+    if (!outcome.ok) {
+      result.status = StartupStatus::error;
+      result.module = module.name;
+      result.error_text = rt.error_text(outcome.error);
+      result.failures = selfcheck::assertion_failures(rt) - failures_before;
+      out << result.error_text << '\n';
+      out.flush();
+      return result;
+    }
+  }
+  result.failures = selfcheck::assertion_failures(rt) - failures_before;
+  if (result.failures > 0) result.status = StartupStatus::failed;
+  out.flush();
+  return result;
+}
+
+}  // namespace maskfmt::app
