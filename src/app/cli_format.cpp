@@ -52,20 +52,39 @@ Number read_number(std::string_view text) {
         "format does not allow " + std::string(item.kind) + " for its value argument");
 }
 
-// The text of a control character or of a byte that is not UTF-8 is not written raw: an error
-// message quotes user input.
+// Control characters (other than tab), DEL and bytes that are not UTF-8 written as \xHH: an
+// error message may quote what was read, and no input may drive the terminal.
 std::string printable(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char ch : s) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((b < 0x20 && b != '\t') || b == 0x7F) {
-      constexpr char digits[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += digits[b >> 4];
-      out += digits[b & 15];
+  const auto hex = [&out](unsigned char b) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if ((b < 0x20 && b != '\t') || b == 0x7F) {
+        hex(b);
+      } else {
+        out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (b > 0xF4 || i + len > s.size()) len = 0;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 0;
+    }
+    if (len == 0) {
+      hex(b);
+      ++i;
     } else {
-      out += ch;
+      out.append(s.substr(i, len));
+      i += len;
     }
   }
   return out;

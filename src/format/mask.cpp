@@ -74,6 +74,8 @@ int indentation_length(std::string_view s, std::size_t i) {
   return 0;
 }
 
+// Only the caret is escaped (doubled); every other character stands as it is, so the message
+// shows the mask exactly as typed.
 std::string quoted_mask(std::string_view mask) {
   const std::size_t line_breaks =
       static_cast<std::size_t>(std::count(mask.begin(), mask.end(), '\n'));
