@@ -1,0 +1,2 @@
+# The script evaluator: a counting loop with an addition and an assignment per round.
+maskfmt_bench(bench_eval SOURCES eval.cpp LIBS maskfmt_script)
