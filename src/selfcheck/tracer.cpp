@@ -251,10 +251,13 @@ bool expect(Runtime& rt, const Value& expr, std::string* buffer) {
     log.emplace_back(e, v);
     return v;
   };
+  // The test's source is taken before the trace runs: tracing evaluates the test, which may
+  // change literal lists or strings inside it, and the report shows the test as written.
+  std::string source = rt.mold(expr, MoldOptions{true, false, 100});
   Outcome result = rt.protect([&] { return trace_deep(rt, expr, keep); });
   if (result.ok && result.value.kind != Kind::unset && result.value.truthy()) return true;
 
-  std::string report = "ERROR: " + rt.mold(expr, MoldOptions{true, false, 100}) + " ";
+  std::string report = "ERROR: " + source + " ";
   if (!result.ok) {
     report += "errored out with\n" + rt.form(result.error);
   } else {
