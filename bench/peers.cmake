@@ -1,0 +1,21 @@
+# maskfmt against ICU's number formatter, {fmt} and std::to_chars (scripts/bench runs it).
+# ICU and {fmt} are needed for this program only; without them it is left out.
+find_package(ICU COMPONENTS uc i18n QUIET)
+if(NOT ICU_FOUND)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(ICU_PC QUIET IMPORTED_TARGET icu-uc icu-i18n)
+  endif()
+endif()
+find_package(fmt QUIET)
+
+if((ICU_FOUND OR ICU_PC_FOUND) AND fmt_FOUND)
+  maskfmt_bench(bench_peers SOURCES peers.cpp LIBS maskfmt_core fmt::fmt)
+  if(ICU_FOUND)
+    target_link_libraries(bench_peers PRIVATE ICU::i18n ICU::uc)
+  else()
+    target_link_libraries(bench_peers PRIVATE PkgConfig::ICU_PC)
+  endif()
+else()
+  message(STATUS "bench_peers left out: it needs ICU (libicu-dev) and {fmt} (libfmt-dev)")
+endif()

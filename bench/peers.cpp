@@ -1,0 +1,364 @@
+// maskfmt side by side with ICU's number formatter, {fmt} and bare std::to_chars, on the same
+// 100 000 seeded values in one run, so that the ratios between rows mean something on any
+// machine. scripts/bench builds this in Release and prints the ratio table.
+//
+// Benchmark names are "<case>/<implementation>/<locale>"; one iteration formats the whole
+// sample. Every row writes into a reused output string where its API allows it (Mask::format_to,
+// ICU's ByteSink, fmt::format_to), and the rows named "format" and "fmt_format" return a new
+// string per value as their plain API does.
+//
+//   bench_peers --compare    checks that maskfmt and ICU write the same text for every sample
+//                            and prints the first differences, instead of timing
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <unicode/bytestream.h>
+#include <unicode/numberformatter.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <locale>
+#include <random>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "maskfmt/format.h"
+#include "maskfmt/number.h"
+
+namespace {
+
+constexpr std::size_t sample_count = 100'000;
+
+// ---------------------------------------------------------------------------------------------
+// Samples
+
+// Doubles with magnitudes from 0.001 to 1e9 (the decimal exponent uniform, so every magnitude
+// is as common as the next), both signs, full-precision mantissas.
+const std::vector<double>& doubles() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 rng(20261213);
+    std::uniform_real_distribution<double> exponent(-3.0, 9.0);
+    std::vector<double> v;
+    v.reserve(sample_count);
+    for (std::size_t i = 0; i < sample_count; ++i) {
+      const double d = std::pow(10.0, exponent(rng));
+      v.push_back((rng() & 1) ? -d : d);
+    }
+    return v;
+  }();
+  return values;
+}
+
+// The same doubles rounded to 0.00001, as exact EUR amounts.
+const std::vector<maskfmt::Number>& euro_amounts() {
+  static const std::vector<maskfmt::Number> values = [] {
+    std::vector<maskfmt::Number> v;
+    v.reserve(sample_count);
+    for (double d : doubles()) {
+      v.emplace_back(maskfmt::Money::from_units(std::llround(d * 1e5), "EUR"));
+    }
+    return v;
+  }();
+  return values;
+}
+
+// The EUR amounts as doubles, which is how ICU is fed (its most favourable input).
+const std::vector<double>& euro_doubles() {
+  static const std::vector<double> values = [] {
+    std::vector<double> v;
+    v.reserve(sample_count);
+    for (const maskfmt::Number& n : euro_amounts()) v.push_back(maskfmt::to_float(n));
+    return v;
+  }();
+  return values;
+}
+
+// 32-bit integers with 1 to 10 digits, both signs.
+const std::vector<std::int32_t>& integers() {
+  static const std::vector<std::int32_t> values = [] {
+    std::mt19937_64 rng(20261214);
+    std::uniform_real_distribution<double> exponent(0.0, 9.3);
+    std::vector<std::int32_t> v;
+    v.reserve(sample_count);
+    for (std::size_t i = 0; i < sample_count; ++i) {
+      const auto n = static_cast<std::int32_t>(std::pow(10.0, exponent(rng)));
+      v.push_back((rng() & 1) ? -n : n);
+    }
+    return v;
+  }();
+  return values;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Peers
+
+// A std::locale that groups by three with the given separators, so that {fmt}'s "L" needs no
+// system locale.
+struct Punct : std::numpunct<char> {
+  Punct(char group, char decimal) : group_(group), decimal_(decimal) {}
+  char do_thousands_sep() const override { return group_; }
+  char do_decimal_point() const override { return decimal_; }
+  std::string do_grouping() const override { return "\3"; }
+  char group_, decimal_;
+};
+
+const std::locale& std_locale(std::string_view key) {
+  static const std::locale en(std::locale::classic(), new Punct(',', '.'));
+  static const std::locale de(std::locale::classic(), new Punct('.', ','));
+  return key == "de" ? de : en;
+}
+
+icu::number::LocalizedNumberFormatter icu_formatter(const char16_t* skeleton, const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto f = icu::number::NumberFormatter::forSkeleton(skeleton, status).locale(locale);
+  if (U_FAILURE(status)) {
+    std::fprintf(stderr, "ICU skeleton rejected: %s\n", u_errorName(status));
+    std::exit(2);
+  }
+  return f;
+}
+
+// Appends ICU's result for a double (or an int64) to out as UTF-8.
+template <typename T>
+void icu_format_to(std::string& out, const icu::number::LocalizedNumberFormatter& f, T value) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::number::FormattedNumber result;
+  if constexpr (std::is_integral_v<T>) {
+    result = f.formatInt(value, status);
+  } else {
+    result = f.formatDouble(value, status);
+  }
+  icu::StringByteSink<std::string> sink(&out);
+  result.toTempString(status).toUTF8(sink);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cases: one maskfmt mask against the ICU skeleton that writes the same text.
+
+struct Case {
+  const char* name;
+  const char* mask;
+  const char16_t* skeleton;
+  enum Input { fixed_doubles, euro, ints } input;
+  std::vector<const char*> locales;
+};
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {"fixed2", "# ##0.00", u".00 group-auto sign-negative", Case::fixed_doubles, {"en", "de"}},
+      {"money_std",
+       "$$# ##0.00",
+       u"currency/EUR .00 group-auto sign-negative",
+       Case::euro,
+       {"en", "de"}},
+      {"money_name",
+       "# ##0.00 $$$$",
+       u"currency/EUR unit-width-full-name .00 group-auto sign-negative",
+       Case::euro,
+       {"ru"}},
+      {"sci", "0.##############E0", u"scientific @##############", Case::fixed_doubles, {"en"}},
+      {"int_dec", "# ##0.###", u"group-auto", Case::ints, {"en"}},
+  };
+  return all;
+}
+
+// Runs body(i) for every sample index, as many iterations as the library asks for.
+template <typename Body>
+void each_sample(benchmark::State& state, Body body) {
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < sample_count; ++i) body(i);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * sample_count));
+}
+
+maskfmt::Number number_at(const Case& c, std::size_t i) {
+  switch (c.input) {
+    case Case::fixed_doubles:
+      return maskfmt::Number(doubles()[i]);
+    case Case::euro:
+      return euro_amounts()[i];
+    case Case::ints:
+      return maskfmt::Number(integers()[i]);
+  }
+  return {};
+}
+
+void icu_at(std::string& out, const Case& c, const icu::number::LocalizedNumberFormatter& f,
+            std::size_t i) {
+  switch (c.input) {
+    case Case::fixed_doubles:
+      icu_format_to(out, f, doubles()[i]);
+      return;
+    case Case::euro:
+      icu_format_to(out, f, euro_doubles()[i]);
+      return;
+    case Case::ints:
+      icu_format_to(out, f, static_cast<std::int64_t>(integers()[i]));
+      return;
+  }
+}
+
+void register_case(const Case& c) {
+  for (const char* locale : c.locales) {
+    const std::string suffix = std::string("/") + locale;
+    benchmark::RegisterBenchmark((std::string(c.name) + "/mask" + suffix).c_str(),
+                                 [&c, locale](benchmark::State& state) {
+                                   const maskfmt::Mask mask = maskfmt::Mask::compile(c.mask);
+                                   std::string out;
+                                   out.reserve(256);
+                                   each_sample(state, [&](std::size_t i) {
+                                     out.clear();
+                                     mask.format_to(out, number_at(c, i), locale);
+                                     benchmark::DoNotOptimize(out.data());
+                                   });
+                                 });
+    benchmark::RegisterBenchmark(
+        (std::string(c.name) + "/format" + suffix).c_str(), [&c, locale](benchmark::State& state) {
+          each_sample(state, [&](std::size_t i) {
+            std::string s = maskfmt::format(number_at(c, i), c.mask, locale);
+            benchmark::DoNotOptimize(s.data());
+          });
+        });
+    benchmark::RegisterBenchmark((std::string(c.name) + "/icu" + suffix).c_str(),
+                                 [&c, locale](benchmark::State& state) {
+                                   const auto f = icu_formatter(c.skeleton, locale);
+                                   std::string out;
+                                   out.reserve(256);
+                                   each_sample(state, [&](std::size_t i) {
+                                     out.clear();
+                                     icu_at(out, c, f, i);
+                                     benchmark::DoNotOptimize(out.data());
+                                   });
+                                 });
+  }
+}
+
+// {fmt} with a grouping locale and std::to_chars, for the fixed and integer cases.
+void register_others() {
+  for (const char* locale : {"en", "de"}) {
+    const std::string suffix = std::string("/") + locale;
+    benchmark::RegisterBenchmark(("fixed2/fmt_format" + suffix).c_str(),
+                                 [locale](benchmark::State& state) {
+                                   const std::locale& loc = std_locale(locale);
+                                   each_sample(state, [&](std::size_t i) {
+                                     std::string s = fmt::format(loc, "{:.2Lf}", doubles()[i]);
+                                     benchmark::DoNotOptimize(s.data());
+                                   });
+                                 });
+    benchmark::RegisterBenchmark(
+        ("fixed2/fmt_format_to" + suffix).c_str(), [locale](benchmark::State& state) {
+          const std::locale& loc = std_locale(locale);
+          std::string out;
+          out.reserve(256);
+          each_sample(state, [&](std::size_t i) {
+            out.clear();
+            fmt::format_to(std::back_inserter(out), loc, "{:.2Lf}", doubles()[i]);
+            benchmark::DoNotOptimize(out.data());
+          });
+        });
+  }
+  benchmark::RegisterBenchmark("fixed2/to_chars", [](benchmark::State& state) {
+    char buf[64];
+    each_sample(state, [&](std::size_t i) {
+      const auto r =
+          std::to_chars(buf, buf + sizeof buf, doubles()[i], std::chars_format::fixed, 2);
+      benchmark::DoNotOptimize(r.ptr);
+      benchmark::DoNotOptimize(buf);
+    });
+  });
+  benchmark::RegisterBenchmark("int_dec/fmt_format/en", [](benchmark::State& state) {
+    const std::locale& loc = std_locale("en");
+    each_sample(state, [&](std::size_t i) {
+      std::string s = fmt::format(loc, "{:L}", integers()[i]);
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+  benchmark::RegisterBenchmark("int_dec/fmt_format_to/en", [](benchmark::State& state) {
+    const std::locale& loc = std_locale("en");
+    std::string out;
+    out.reserve(256);
+    each_sample(state, [&](std::size_t i) {
+      out.clear();
+      fmt::format_to(std::back_inserter(out), loc, "{:L}", integers()[i]);
+      benchmark::DoNotOptimize(out.data());
+    });
+  });
+  // The named format itself, looked up in the current locale on every call.
+  benchmark::RegisterBenchmark("int_dec/format_named/en", [](benchmark::State& state) {
+    each_sample(state, [&](std::size_t i) {
+      std::string s = maskfmt::format(maskfmt::Number(integers()[i]), "dec", "en");
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// --compare: the rows measure the same work only if they write the same text.
+
+// Returns the number of cases whose texts differ anywhere.
+int compare_outputs() {
+  int failing_cases = 0;
+  for (const Case& c : cases()) {
+    for (const char* locale : c.locales) {
+      const maskfmt::Mask mask = maskfmt::Mask::compile(c.mask);
+      const auto f = icu_formatter(c.skeleton, locale);
+      std::size_t differ = 0;
+      std::string ours, theirs;
+      for (std::size_t i = 0; i < sample_count; ++i) {
+        ours.clear();
+        theirs.clear();
+        mask.format_to(ours, number_at(c, i), locale);
+        icu_at(theirs, c, f, i);
+        if (ours != theirs && ++differ <= 5) {
+          std::printf("  %-10s %-3s %-28s maskfmt \"%s\"  ICU \"%s\"\n", c.name, locale,
+                      maskfmt::number_text(number_at(c, i)).c_str(), ours.c_str(), theirs.c_str());
+        }
+      }
+      std::printf("%-10s %-3s %-22s %zu of %zu differ\n", c.name, locale, c.mask, differ,
+                  sample_count);
+      if (differ != 0) ++failing_cases;
+    }
+  }
+  // {fmt} and the "# ##0.00" mask in en.
+  const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
+  std::size_t differ = 0;
+  std::string ours;
+  for (double d : doubles()) {
+    ours.clear();
+    mask.format_to(ours, maskfmt::Number(d), "en");
+    const std::string theirs = fmt::format(std_locale("en"), "{:.2Lf}", d);
+    if (ours != theirs && ++differ <= 5) {
+      std::printf("  fmt        en  %-28.17g maskfmt \"%s\"  fmt \"%s\"\n", d, ours.c_str(),
+                  theirs.c_str());
+    }
+  }
+  std::printf("%-10s %-3s %-22s %zu of %zu differ\n", "fixed2/fmt", "en", "# ##0.00", differ,
+              sample_count);
+  return failing_cases;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--compare") == 0) return compare_outputs() == 0 ? 0 : 1;
+  }
+  // Build the samples before timing starts.
+  doubles();
+  euro_doubles();
+  integers();
+  for (const Case& c : cases()) register_case(c);
+  register_others();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
