@@ -67,11 +67,6 @@ Outcome run(const std::vector<std::string>& args, const std::string& input = {})
 
 const char* const subcommands[] = {"format", "read", "eval", "check", "legend", "locales"};
 
-// A subcommand whose implementation has not landed yet answers with this line.
-bool missing(const Outcome& r) {
-  return r.err.find("not available in this build") != std::string::npos;
-}
-
 // The lines of text that start with "error: ".
 int error_lines(const std::string& text) {
   int count = 0;
@@ -87,10 +82,6 @@ TEST(CliGeneral, EverySubcommandAnswersHelp) {
     SCOPED_TRACE(name);
     for (const char* option : {"--help", "-h"}) {
       const Outcome r = run({name, option});
-      if (missing(r)) {
-        std::printf("skipped: %s is not built yet\n", name);
-        continue;
-      }
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.out.rfind(std::string("usage: maskfmt ") + name, 0), 0u) << r.out;
@@ -124,7 +115,6 @@ TEST(CliGeneral, BadUsageExitsWithTwo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
     const Outcome r = run(c.args);
-    if (missing(r)) continue;
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
@@ -146,10 +136,9 @@ TEST(CliGeneral, LocalesListsKeysAndNames) {
             "quv\tEnglish\n");
 }
 
-// Streams `input` through `maskfmt format 0.00`; skips the test while format is not built.
-#define FORMAT_STDIN(result, input)                                           \
-  const Outcome result = run({"format", "0.00"}, input);                      \
-  if (missing(result)) GTEST_SKIP() << "the format command is not built yet"; \
+// Streams `input` through `maskfmt format 0.00`.
+#define FORMAT_STDIN(result, input)                      \
+  const Outcome result = run({"format", "0.00"}, input); \
   ASSERT_EQ(result.signal, 0) << "killed by a signal"
 
 TEST(CliGeneral, FormatStreamsLinesAndGoesOnAfterAFailingValue) {
