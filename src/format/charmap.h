@@ -61,7 +61,7 @@ struct CharTable {
   std::array<bool, map_key_count> present{};
 
   void set(MapKey key, std::string_view text) {
-    value[static_cast<int>(key)] = text;
+    value[static_cast<int>(key)] = std::string(text);
     present[static_cast<int>(key)] = true;
   }
 };
