@@ -34,3 +34,11 @@ run_step(${WORK_DIR}/consumer_pc)
 if(NOT step_output STREQUAL expected)
   message(FATAL_ERROR "pkg-config consumer printed:\n${step_output}\nexpected:\n${expected}")
 endif()
+
+# The README shows this program as its library example: keep the two the same.
+file(READ ${SOURCE_DIR}/main.cpp program)
+file(READ ${SOURCE_DIR}/../../../README.md readme)
+string(FIND "${readme}" "${program}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README.md does not show tests/consumer/project/main.cpp as it is")
+endif()
