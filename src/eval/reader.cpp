@@ -12,6 +12,20 @@ class Reader {
  public:
   Reader(Runtime& rt, std::string_view text) : rt_(rt), text_(text) {}
 
+  // The next value from `pos` (blanks and comments skipped); unset at the end of the text.
+  Value read_next(std::size_t& pos) {
+    pos_ = pos;
+    skip_space();
+    if (pos_ >= text_.size()) {
+      pos = pos_;
+      return unset_value();
+    }
+    if (text_[pos_] == ']' || text_[pos_] == ')') raise_invalid_character(text_, pos_);
+    Value v = read_one(0);
+    pos = pos_;
+    return v;
+  }
+
   Value read_all() {
     std::vector<Value> items;
     read_items(items, 0, 0, 0);
@@ -574,6 +588,15 @@ Value Runtime::read(std::string_view text) {
   try {
     Reader r(*this, text);
     return r.read_all();
+  } catch (const maskfmt::Error& e) {
+    raise_value(from_core_error(e));
+  }
+}
+
+Value Runtime::read_next(std::string_view text, std::size_t& pos) {
+  try {
+    Reader r(*this, text);
+    return r.read_next(pos);
   } catch (const maskfmt::Error& e) {
     raise_value(from_core_error(e));
   }

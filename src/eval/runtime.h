@@ -114,6 +114,9 @@ class Runtime {
   // category syntax. `read_value` gives the single value, or the list when there are 0 or 2+.
   Value read(std::string_view text);
   Value read_value(std::string_view text);
+  // The next value of `text` from byte offset `pos` (blanks and comments skipped), with `pos`
+  // moved just after it; unset at the end. read_next("(1 + 2) x", pos = 0) → (1 + 2), pos 7.
+  Value read_next(std::string_view text, std::size_t& pos);
 
   // ---- evaluator
   Value do_list(const Value& list);                    // value of the last expression

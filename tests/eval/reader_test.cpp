@@ -134,6 +134,17 @@ TEST(Reader, SyntaxErrors) {
   for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.message) << c.text;
 }
 
+TEST(Reader, ReadNextReadsOneValueFromAnOffset) {
+  Runtime rt;
+  std::string text = "ab (1 + 2) <t(x)>; c\n";
+  std::size_t pos = 2;
+  EXPECT_EQ(rt.mold(rt.read_next(text, pos)), "(1 + 2)");
+  EXPECT_EQ(pos, 10u);
+  EXPECT_EQ(rt.mold(rt.read_next(text, pos)), "<t(x)>");
+  EXPECT_EQ(rt.read_next(text, pos).kind, Kind::unset);
+  EXPECT_EQ(pos, text.size());
+}
+
 TEST(Reader, DeepNestingFailsCleanly) {
   Runtime rt;
   std::string deep(100000, '[');
