@@ -6,6 +6,7 @@
 
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
+#include "eval/runtime.h"
 
 int main(int argc, char** argv) {
   using namespace maskfmt::app;
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
     return exit_no_display;
   }
   auto app = open_toolkit(argc, argv);
-  return run_tester(*app, tester_startup_modules(), std::cout);
+  maskfmt::script::Runtime rt;
+  return run_tester(*app, rt, standard_modules(), std::cout,
+                    [&rt] { return make_tester_window(rt); });
 }

@@ -3,18 +3,43 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <vector>
 
+#include "eval/runtime.h"
 #include "maskfmt/format.h"
-#include "values/number_text.h"
 
 namespace maskfmt::app {
 
 namespace {
 
-// Reads the number field's text. The one place that names the reader of the window.
-ReadItem read_number_field(std::string_view text) {
-  return read_value(text);
+Category category_of(std::string_view type) {
+  if (type == "math") return Category::math;
+  if (type == "user") return Category::user;
+  if (type == "syntax") return Category::syntax;
+  if (type == "throw") return Category::throw_;
+  return Category::script;
+}
+
+// What the number field's text reads as: a number, or the kind name of the value read.
+struct FieldValue {
+  std::optional<Number> number;
+  std::string kind;
+};
+
+// Reads the number field's text with the script reader (read-value): one value, or the list of
+// all values when there are none or several. Its syntax errors come back as maskfmt::Error.
+FieldValue read_number_field(script::Runtime& rt, std::string_view text) {
+  script::Outcome read = rt.protect([&] { return rt.read_value(text); });
+  if (!read.ok) {
+    const script::ErrorObj& error = *read.error.b.err;
+    throw Error(category_of(rt.name_of(rt.canon(error.type))), rt.error_message(read.error));
+  }
+  FieldValue field;
+  Number number;
+  if (script::to_number(read.value, number)) field.number = number;
+  field.kind = script::kind_name_of(read.value.kind);
+  return field;
 }
 
 std::size_t utf8_length(std::string_view text) {
@@ -124,20 +149,19 @@ std::string shown_error_text(const Error& error) {
   return text + "\n";
 }
 
-std::string tester_result(std::string_view mask_text, std::string_view number_text,
-                          std::string_view locale_key) {
+std::string tester_result(script::Runtime& rt, std::string_view mask_text,
+                          std::string_view number_text, std::string_view locale_key) {
   try {
-    ReadItem item = read_number_field(number_text);
-    if (!item.is_number()) {
-      raise(Category::script,
-            "format does not allow " + std::string(item.kind) + " for its value argument",
+    FieldValue value = read_number_field(rt, number_text);
+    if (!value.number) {
+      raise(Category::script, "format does not allow " + value.kind + " for its value argument",
             "expect-arg");
     }
     if (is_known_format(mask_text)) {
-      return format_named(*item.number, mask_text, locale_key);
+      return format_named(*value.number, mask_text, locale_key);
     }
     // "Dec" or "DEC" is a mask, even though format() would take it as a name.
-    return format_number_with_mask(*item.number, mask_text, locale_key);
+    return format_number_with_mask(*value.number, mask_text, locale_key);
   } catch (const Error& error) {
     return shown_error_text(error);
   } catch (const std::exception& error) {

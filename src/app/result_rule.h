@@ -7,6 +7,10 @@
 
 #include "maskfmt/number.h"
 
+namespace maskfmt::script {
+class Runtime;
+}
+
 namespace maskfmt::app {
 
 // True when the mask text is one of the offered format names (maskfmt::known()) exactly, letter
@@ -37,11 +41,12 @@ std::string error_full_text(const Error& error, std::string_view where);
 std::string shown_error_text(const Error& error);
 
 // The result rule: the mask text is a named format when is_known_format, else a mask; the number
-// text is read as one value; the value is formatted in the locale. Returns the formatted string,
-// or shown_error_text of any error on the way (a value that is not a number, or text that reads
-// as none or several values, is refused as "format does not allow K for its value argument").
-// tester_result("# #0.00", "123.4567", "en") → "1,23.46".
-std::string tester_result(std::string_view mask_text, std::string_view number_text,
-                          std::string_view locale_key);
+// text is read by the script reader of rt (read-value: one value, or the list of all values when
+// there are none or several); the value is formatted in the locale. Returns the formatted
+// string, or shown_error_text of any error on the way (a value that is not a number is refused
+// as "format does not allow list! for its value argument").
+// tester_result(rt, "# #0.00", "123.4567", "en") → "1,23.46".
+std::string tester_result(script::Runtime& rt, std::string_view mask_text,
+                          std::string_view number_text, std::string_view locale_key);
 
 }  // namespace maskfmt::app

@@ -4,13 +4,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <ostream>
 
 #include "app/result_rule.h"
 #include "app/tester_window.h"
+#include "eval/runtime.h"
 #include "maskfmt/format.h"
-#include "maskfmt/locale.h"
 
 namespace maskfmt::app {
 
@@ -31,14 +29,10 @@ void toolkit_message(QtMsgType type, const QMessageLogContext& context, const QS
     std::fflush(stderr);
     std::_Exit(exit_no_display);
   }
-  // Warnings that lead up to the failure (such as "could not connect to display") stay quiet.
-  if (type == QtWarningMsg || type == QtCriticalMsg) return;
+  // The messages that lead up to the failure ("could not connect to display", "could not load
+  // the platform plugin") stay quiet: the line above says what to do.
+  if (type != QtDebugMsg) return;
   if (previous_handler != nullptr) previous_handler(type, context, text);
-}
-
-void print_load_error(std::ostream& out, const Error& error, const std::string& module) {
-  out << error_full_text(error, "???") << "\n*** Stack: " << module << '\n';
-  out.flush();
 }
 
 }  // namespace
@@ -59,34 +53,19 @@ std::unique_ptr<QApplication> open_toolkit(int& argc, char** argv) {
   return app;
 }
 
-std::vector<StartupModule> tester_startup_modules() {
-  return {
-      {"locale",
-       [](std::ostream&) {
-         install_locale_data();  // loads en as well
-         return true;
-       }},
-  };
+std::unique_ptr<TesterWindow> make_tester_window(script::Runtime& rt) {
+  return std::make_unique<TesterWindow>(
+      language_entries(), std::string(legend()),
+      [&rt](std::string_view mask, std::string_view number, std::string_view locale) {
+        return tester_result(rt, mask, number, locale);
+      });
 }
 
-std::unique_ptr<TesterWindow> make_tester_window() {
-  return std::make_unique<TesterWindow>(language_entries(), std::string(legend()), tester_result);
-}
-
-int run_tester(QApplication& app, std::span<const StartupModule> modules, std::ostream& out,
-               const WindowFactory& make_window, const std::function<void(TesterWindow&)>& shown) {
-  for (const StartupModule& module : modules) {
-    try {
-      module.load(out);
-    } catch (const Error& error) {
-      print_load_error(out, error, module.name);
-      return exit_load_error;
-    } catch (const std::exception& error) {
-      print_load_error(out, Error(Category::script, error.what()), module.name);
-      return exit_load_error;
-    }
-  }
-  out.flush();
+int run_tester(QApplication& app, script::Runtime& rt, std::span<const Module> modules,
+               std::ostream& out, const WindowFactory& make_window,
+               const std::function<void(TesterWindow&)>& shown) {
+  const StartupResult loaded = run_startup(rt, modules, out);
+  if (loaded.status == StartupStatus::error) return exit_load_error;
 
   std::unique_ptr<TesterWindow> window = make_window();
   window->center_on_screen();

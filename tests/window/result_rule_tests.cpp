@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/runtime.h"
 #include "maskfmt/locale.h"
 
 namespace maskfmt::app {
@@ -89,6 +90,7 @@ TEST(ResultRule, ErrorTexts) {
 class ResultRuleRows : public testing::Test {
  protected:
   static void SetUpTestSuite() { install_locale_data(); }
+  script::Runtime rt;
 };
 
 // The texts a user meets in the window, through the real reader and engine.
@@ -118,9 +120,15 @@ TEST_F(ResultRuleRows, TextsThatAUserMeets) {
       {"# #0.00", "$1.123456", "en", " Syntax Error: (line 1) invalid money! at $1.123456\n"},
       {"# #0.00", "}", "en", " Syntax Error: (line 1) invalid character at }\n"},
       {"# #0.00", "{abc", "en", " Syntax Error: (line 1) missing } at {abc\n"},
+      {"# #0.00", "\"12\"", "en",
+       " Script Error: format does not allow string! for its value argument\n"},
+      {"# #0.00", "[1]", "en",
+       " Script Error: format does not allow list! for its value argument\n"},
+      {"# #0.00", "12%", "en", "0.12"},
+      {"# #0.00", "-EUR$12.5", "en", "-12.50"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tester_result(c.mask, c.number, c.locale), c.shown)
+    EXPECT_EQ(tester_result(rt, c.mask, c.number, c.locale), c.shown)
         << "mask " << c.mask << ", number " << c.number << ", locale " << c.locale;
   }
 }

@@ -1,46 +1,32 @@
-// The exit paths of the tester program's start-up, with fixture modules in place of the real
-// ones and a window that closes itself once it is shown.
+// The exit paths of the tester program: the start-up sequence over fixture modules, then the
+// window, which closes itself once it is shown (as the user's close box would).
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <QtTest/QtTest>
 #include <sstream>
 
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
-#include "maskfmt/number.h"
+#include "eval/runtime.h"
+#include "selfcheck/selfcheck.h"
 
-using maskfmt::app::StartupModule;
+using maskfmt::app::Module;
 using maskfmt::app::TesterWindow;
+using maskfmt::script::Runtime;
 
 namespace {
 
-std::vector<StartupModule> fixture(const QString& name, QStringList& loaded) {
-  auto ok = [&loaded](const char* module) {
-    return StartupModule{module, [&loaded, module](std::ostream&) {
-                           loaded << module;
-                           return true;
-                         }};
+// The self-check modules, then the fixture's own, then a module that notes it was loaded.
+std::vector<Module> fixture(const QString& name, bool* last_loaded) {
+  std::vector<Module> modules = {
+      {"assertions", maskfmt::selfcheck::install_assertions, "", "", true},
+      {"tracing", maskfmt::selfcheck::install_tracing, "", "", true},
   };
-  if (name == "passing") return {ok("assert"), ok("locale"), ok("format")};
-  if (name == "failing check") {
-    return {ok("assert"),
-            {"format",
-             [&loaded](std::ostream& out) {
-               loaded << "format";
-               out << "ASSERTION FAILED!\n  [equal? format 1 \"0\" \"2\"]\n";
-               return false;
-             }},
-            ok("window")};
-  }
-  // A module whose loading raises: nothing after it loads.
-  return {ok("assert"),
-          {"locale",
-           [&loaded](std::ostream&) -> bool {
-             loaded << "locale";
-             maskfmt::raise(maskfmt::Category::user, "Locale xx is not supported");
-           }},
-          ok("format")};
+  if (name == "passing") modules.push_back({"ok", {}, "", "1 = 1\nx: 2\nx + 1 = 3", true});
+  if (name == "failing check") modules.push_back({"bad", {}, "", "1 + 1 = 3 \"sum\"", true});
+  if (name == "erroring module") modules.push_back({"erroring", {}, "", "1 = 1\n1 / 0", true});
+  modules.push_back({"last", [last_loaded](Runtime&) { *last_loaded = true; }, "", "", true});
+  return modules;
 }
 
 }  // namespace
@@ -48,33 +34,34 @@ std::vector<StartupModule> fixture(const QString& name, QStringList& loaded) {
 class StartupTest : public QObject {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void exit_paths_data() {
     QTest::addColumn<QString>("modules");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("console");
-    QTest::addColumn<QStringList>("loaded");
     QTest::addColumn<bool>("window_opened");
-    QTest::newRow("closed window")
-        << "passing" << 0 << "" << QStringList{"assert", "locale", "format"} << true;
-    QTest::newRow("failing check")
-        << "failing check" << 0 << "ASSERTION FAILED!\n  [equal? format 1 \"0\" \"2\"]\n"
-        << QStringList{"assert", "format", "window"} << true;
+    QTest::newRow("closed window") << "passing" << 0 << "" << true;
+    QTest::newRow("failing check") << "failing check" << 0
+                                   << "ASSERTION FAILED! sum \n"
+                                      "ERROR: [1 + 1 = 3] check failed with false \n"
+                                      "  Reduction log:\n"
+                                      "    1 + 1                          => 2 \n"
+                                      "    2 = 3                          => false \n"
+                                   << true;
     QTest::newRow("erroring module")
-        << "erroring module" << 254
-        << "*** User Error: \"Locale xx is not supported\"\n*** Where: ???\n*** Stack: locale\n"
-        << QStringList{"assert", "locale"} << false;
+        << "erroring module" << 254 << "*** Math Error: attempt to divide by zero\n*** Where: /\n"
+        << false;
   }
 
   void exit_paths() {
     QFETCH(QString, modules);
     QFETCH(int, status);
     QFETCH(QString, console);
-    QFETCH(QStringList, loaded);
     QFETCH(bool, window_opened);
 
-    QStringList actually_loaded;
-    const std::vector<StartupModule> fixture_modules = fixture(modules, actually_loaded);
+    Runtime rt;
+    bool last_loaded = false;
+    const std::vector<Module> fixture_modules = fixture(modules, &last_loaded);
     std::ostringstream out;
     bool opened = false;
     QString selected;
@@ -88,17 +75,17 @@ class StartupTest : public QObject {
     auto shown = [&](TesterWindow& window) {
       opened = window.isVisible();
       selected = window.result_line()->text();
-      window.close();  // as the user's close box would
+      window.close();
     };
 
-    const int result = maskfmt::app::run_tester(*qApp, fixture_modules, out, make_window, shown);
+    const int result =
+        maskfmt::app::run_tester(*qApp, rt, fixture_modules, out, make_window, shown);
 
     QCOMPARE(result, status);
     QCOMPARE(QString::fromStdString(out.str()), console);
-    QCOMPARE(actually_loaded, loaded);
     QCOMPARE(opened, window_opened);
+    QCOMPARE(last_loaded, window_opened);                  // an error ends loading at once
     if (window_opened) QCOMPARE(selected, QString("en"));  // English is selected at start
-    QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeWindow());
   }
 };
 

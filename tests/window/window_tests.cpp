@@ -9,6 +9,7 @@
 
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
+#include "eval/runtime.h"
 #include "maskfmt/locale.h"
 
 using maskfmt::app::TesterWindow;
@@ -16,10 +17,10 @@ using maskfmt::app::TesterWindow;
 class WindowTest : public QObject {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() {
     maskfmt::install_locale_data();
-    window_ = maskfmt::app::make_tester_window();
+    window_ = maskfmt::app::make_tester_window(rt_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
@@ -204,6 +205,7 @@ class WindowTest : public QObject {
   void cleanupTestCase() { window_.reset(); }
 
  private:
+  maskfmt::script::Runtime rt_;
   std::unique_ptr<TesterWindow> window_;
 };
 

@@ -1,0 +1,27 @@
+// Opens the tester window with chosen inputs and keeps it open until it is closed, for taking
+// pictures of it under a virtual display (see take_screenshots.sh). Not a test.
+//   tester_window_demo [LOCALE [MASK [NUMBER]]]
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/tester_startup.h"
+#include "app/tester_window.h"
+#include "eval/runtime.h"
+#include "maskfmt/locale.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  maskfmt::install_locale_data();
+  maskfmt::script::Runtime rt;
+  auto window = maskfmt::app::make_tester_window(rt);
+  if (argc > 1) {
+    window->language_list()->setCurrentIndex(
+        window->language_list()->findData(QString::fromUtf8(argv[1])));
+  }
+  if (argc > 2) window->mask_field()->setText(QString::fromUtf8(argv[2]));
+  if (argc > 3) window->number_field()->setText(QString::fromUtf8(argv[3]));
+  window->center_on_screen();
+  window->show();
+  return app.exec();
+}

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Takes the pictures of the tester window in docs/ under a virtual X display (Xvfb): the program
+# as it opens, and the window with Arabic and with Chinese selected.
+# Needs xvfb-run and ImageMagick's import/convert. Usage, from the repository root after a
+# build in BUILD (default build/default):
+#   tests/window/take_screenshots.sh [BUILD]
+set -eu
+build=${1:-build/default}
+tester=$build/src/app/maskfmt-tester
+demo=$build/tests/window/tester_window_demo
+
+shoot() {  # shoot OUT PROGRAM [ARGS...]: a picture of the screen, trimmed to the window
+  out=$1
+  shift
+  xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    sleep 3
+    import -window root "$0"
+    kill "$pid"' "$out.full.png" "$@"
+  convert "$out.full.png" -trim +repage "$out"
+  rm -f "$out.full.png"
+}
+
+shoot docs/tester.png "$tester"
+shoot docs/tester-ar.png "$demo" ar '$$$$ # ##0.00' 'EUR$1234.5'
+shoot docs/tester-zh.png "$demo" zh '$$$$ # ##0.00' 'EUR$1234.5'
