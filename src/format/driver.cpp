@@ -55,6 +55,10 @@ struct Period {
     } else {
       const double rw = std::max(1.0, m.rounding[idx(Scope::whole)]);
       manti = rw * pow10(exp - base - m.min[idx(Scope::whole)] + 1);
+      // With a base near the splitters' bound the two powers leave the float range although
+      // their product does not.
+      const double p = manti * pow10(base);
+      return std::isfinite(p) && p != 0 ? p : rw * pow10(exp - m.min[idx(Scope::whole)] + 1);
     }
     return manti * pow10(base);
   }
@@ -69,6 +73,8 @@ struct Period {
     } else {
       const long double rw = std::max(1.0, m.rounding[idx(Scope::whole)]);
       manti = rw * pow10_wide(exp - base - m.min[idx(Scope::whole)] + 1);
+      const long double p = manti * pow10_wide(base);
+      return std::isfinite(p) && p != 0 ? p : rw * pow10_wide(exp - m.min[idx(Scope::whole)] + 1);
     }
     return manti * pow10_wide(base);
   }
@@ -77,9 +83,14 @@ struct Period {
 // exp rounded down (towards minus infinity) to a multiple of the rounding digits, kept within
 // the exponent bases the splitters accept.
 int base_of(int exp, double rounding_exp) {
+  constexpr double limit = split_exp_limit;
   double b = exp;
-  if (rounding_exp != 0) b = std::floor(exp / rounding_exp) * rounding_exp;
-  return static_cast<int>(std::clamp(b, -double(split_exp_limit), double(split_exp_limit)));
+  if (std::isinf(rounding_exp)) {
+    b = exp >= 0 ? 0 : -limit;  // the multiples of an unbounded step: 0 and beyond any bound
+  } else if (rounding_exp != 0) {
+    b = std::floor(exp / rounding_exp) * rounding_exp;
+  }
+  return static_cast<int>(std::clamp(b, -limit, limit));
 }
 
 // Keeps the first `keep` characters, and beyond them everything up to the last digit 1 to 9.

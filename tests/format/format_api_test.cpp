@@ -156,8 +156,13 @@ TEST(FormatApi, HugeMasksAndRoundingRuns) {
   const std::string nines = std::string(400, '9') + ".0";
   EXPECT_EQ(maskfmt::format_number_with_mask(Number(1e300), nines, "testing"),
             std::string(400, '0') + ".0");
+  // Exponent steps beyond the splitters' bound of 5000: the base stops at the bound.
   EXPECT_EQ(maskfmt::format_number_with_mask(money("EUR$0.001"), "0E99999", "en"),
-            maskfmt::format_number_with_mask(money("EUR$0.001"), "0E99999", "en"));
+            "1" + std::string(4997, '0') + "E-05000");
+  EXPECT_TRUE(maskfmt::format_number_with_mask(Number(0.001), "0E" + std::string(400, '9'), "en") ==
+              "1" + std::string(4997, '0') + "E-" + std::string(396, '0') + "5000");
+  EXPECT_TRUE(maskfmt::format_number_with_mask(Number(12.5), "0E" + std::string(400, '9'), "en") ==
+              "10E" + std::string(400, '0'));
 }
 
 }  // namespace
