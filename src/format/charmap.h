@@ -92,6 +92,11 @@ struct CharMaps {
   }
 };
 
+// The text of a mask character in a context: localize_char(maps, Context::none, '.') is the
+// locale's decimal separator. Empty for a character without a key (see map_key_of), which a
+// caller copies as it is.
+std::string_view localize_char(const CharMaps& maps, Context context, char c);
+
 // The values a currency text depends on, from the current formatting call.
 struct CurrencyQuery {
   std::string_view code;  // ISO code of the currency to show

@@ -25,38 +25,6 @@ std::size_t char_count(std::string_view s) {
   return n;
 }
 
-// The figure-order check of one scope; returns the message of a violation, if any.
-// Whole and exponent figures: "#"s, then digits. Fraction figures: digits, then "#"s.
-std::optional<std::string> check_order(const std::string& figures, Scope scope,
-                                       std::string_view mask) {
-  const bool hashes_first = scope != Scope::frac;
-  bool second_part = false;  // digits seen (hashes_first) or "#" seen (fraction)
-  for (char c : figures) {
-    const bool hash = c == '#';
-    if (hashes_first) {
-      if (!hash) second_part = true;
-      if (hash && second_part) {
-        return "# cannot follow digit! in the " +
-               std::string(scope == Scope::whole ? "whole" : "exponent") + " part of " +
-               quoted_mask(mask);
-      }
-    } else {
-      if (hash) second_part = true;
-      if (!hash && second_part) {
-        return "digit! cannot follow # in the fractional part of " + quoted_mask(mask);
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-// Sets the required and total figure counts of a scope.
-void count_figures(MaskAnalysis& a, Scope scope) {
-  const std::string& f = a.figures[idx(scope)];
-  a.max[idx(scope)] = static_cast<int>(f.size());
-  a.min[idx(scope)] = static_cast<int>(std::count_if(f.begin(), f.end(), is_digit));
-}
-
 }  // namespace
 
 int indentation_length(std::string_view s, std::size_t i) {
@@ -90,6 +58,32 @@ std::string quoted_mask(std::string_view mask) {
   }
   q += braces ? '}' : '"';
   return q;
+}
+
+std::optional<std::string> get_lengths(MaskAnalysis& a, Scope scope) {
+  const std::string& f = a.figures[idx(scope)];
+  a.max[idx(scope)] = static_cast<int>(f.size());
+  a.min[idx(scope)] = static_cast<int>(std::count_if(f.begin(), f.end(), is_digit));
+  // Whole and exponent figures: "#"s, then digits. Fraction figures: digits, then "#"s.
+  const bool hashes_first = scope != Scope::frac;
+  bool second_part = false;  // digits seen (hashes_first) or "#" seen (fraction)
+  for (char c : f) {
+    const bool hash = c == '#';
+    if (hashes_first) {
+      if (!hash) second_part = true;
+      if (hash && second_part) {
+        return "# cannot follow digit! in the " +
+               std::string(scope == Scope::whole ? "whole" : "exponent") + " part of " +
+               quoted_mask(a.mask);
+      }
+    } else {
+      if (hash) second_part = true;
+      if (!hash && second_part) {
+        return "digit! cannot follow # in the fractional part of " + quoted_mask(a.mask);
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<int>& grouping_of(std::string& figures, std::vector<int>& sizes) {
@@ -235,8 +229,8 @@ MaskAnalysis analyze_mask(std::string_view mask) {
   grouping_of(a.figures[idx(Scope::exp)], a.groups_exp);
   std::erase(a.figures[idx(Scope::frac)], ' ');
   for (Scope s : {Scope::whole, Scope::frac, Scope::exp}) {
-    if (!a.order_error) a.order_error = check_order(a.figures[idx(s)], s, mask);
-    count_figures(a, s);
+    std::optional<std::string> order = get_lengths(a, s);
+    if (!a.order_error) a.order_error = std::move(order);
     a.rounding[idx(s)] = rounding_of(a.figures[idx(s)]);
   }
   return a;

@@ -102,6 +102,12 @@ std::string quoted_mask(std::string_view mask);
 // With at least two runs the leftmost size is raised to the second one if smaller.
 std::vector<int>& grouping_of(std::string& figures, std::vector<int>& sizes);
 
+// Sets the scope's required digit count (min) and figure count (max) from its figures, and
+// checks their order: "#"s before digits in the whole part and exponent, digits before "#"s
+// in the fraction. Returns the message of a violation:
+// "# cannot follow digit! in the whole part of \"0#\"".
+std::optional<std::string> get_lengths(MaskAnalysis& analysis, Scope scope);
+
 // The rounding digits of a figure string without spaces: the figures from the first digit "1"
 // to "9" to the end read as a decimal number, a "#" among them counting as "0" (so "5#" reads
 // 50, like "50"); 0 when there is no such digit. "#05" → 5, "013" → 13, "10" → 10, "000" → 0.
