@@ -165,43 +165,29 @@ const CharMaps* cached(std::string_view locale) {
 
 }  // namespace
 
-int map_key_of(char c) {
-  switch (c) {
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-      return c - '0';
-    case '.':
-      return static_cast<int>(MapKey::decimal);
-    case 'E':
-      return static_cast<int>(MapKey::exponent);
-    case ' ':
-      return static_cast<int>(MapKey::group);
-    case '-':
-      return static_cast<int>(MapKey::minus);
-    case '+':
-      return static_cast<int>(MapKey::plus);
-    case '%':
-      return static_cast<int>(MapKey::percent);
-    case 'x':
-      return static_cast<int>(MapKey::times);
-    case '#':
-      return static_cast<int>(MapKey::hash);
-    case '(':
-      return static_cast<int>(MapKey::open);
-    case ')':
-      return static_cast<int>(MapKey::close);
-    default:
-      return -1;
-  }
+namespace {
+
+constexpr std::array<signed char, 256> make_key_table() {
+  std::array<signed char, 256> t{};
+  for (auto& k : t) k = -1;
+  for (int d = 0; d < 10; ++d) t['0' + d] = static_cast<signed char>(d);
+  t['.'] = static_cast<signed char>(MapKey::decimal);
+  t['E'] = static_cast<signed char>(MapKey::exponent);
+  t[' '] = static_cast<signed char>(MapKey::group);
+  t['-'] = static_cast<signed char>(MapKey::minus);
+  t['+'] = static_cast<signed char>(MapKey::plus);
+  t['%'] = static_cast<signed char>(MapKey::percent);
+  t['x'] = static_cast<signed char>(MapKey::times);
+  t['#'] = static_cast<signed char>(MapKey::hash);
+  t['('] = static_cast<signed char>(MapKey::open);
+  t[')'] = static_cast<signed char>(MapKey::close);
+  return t;
 }
+constexpr std::array<signed char, 256> key_table = make_key_table();
+
+}  // namespace
+
+int map_key_of(char c) { return key_table[static_cast<unsigned char>(c)]; }
 
 std::string_view map_key_text(int key) {
   return key_texts[key];

@@ -176,7 +176,8 @@ void run(FormatState& st, const Number& value) {
 
   // Exponent base.
   const double rounding_exp = m.rounding[idx(Scope::exp)];
-  const int exp = exponent_of(num).value_or(0);
+  // (Only the exponent marker and significant mode read it; fractional masks skip the log.)
+  const int exp = m.got_exp != 0 || !m.fractional() ? exponent_of(num).value_or(0) : 0;
   int base = m.got_exp != 0 ? base_of(exp, rounding_exp) : 0;
 
   // Rounding period: manti × 10^base. In fractional mode manti is one unit of the last

@@ -3,8 +3,11 @@
 // formats or fails with a maskfmt::Error.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +15,22 @@
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
+
+// Counts every allocation through operator new, for the allocation-free format_to.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -71,6 +90,32 @@ TEST(FormatApi, FormatToAppendsAndLeavesNoPartialResult) {
   EXPECT_EQ(error_of([&] { mask.format_to(out, Number(1), "xx"); }),
             "User Error: Unsupported locale xx");
   EXPECT_EQ(out, "a: 1.50 USD");
+}
+
+TEST(FormatApi, FormatToAllocatesNothingOnceWarm) {
+  const char* masks[] = {
+      "# ##0.00",          "0.0E0", "$$# ##0.00", "00 $$$$", "(#### ## #00 0.# ## ###)-",
+      "###0 00 000 0 x 13"};
+  const Number values[] = {Number(1234.5678), Number(-0.0012345), money("EUR$1234.5"), Number(21),
+                           Number(1e12)};
+  for (const char* text : masks) {
+    for (const char* locale : {"en", "ru", "testing"}) {
+      const maskfmt::Mask mask = maskfmt::Mask::compile(text);
+      std::string out;
+      out.reserve(256);
+      const auto both = [&] {
+        for (const Number& v : values) {
+          out.clear();
+          mask.format_to(out, v, locale);
+          maskfmt::format_number_with_mask_to(out, v, text, locale);
+        }
+      };
+      both();  // builds the maps and warms the buffers
+      const long before = allocations;
+      both();
+      EXPECT_EQ(allocations - before, 0) << text << " in " << locale;
+    }
+  }
 }
 
 TEST(FormatApi, FormatTellsNamesFromMasks) {
