@@ -74,6 +74,7 @@ Runtime::Runtime() {
   register_core_natives(*this);
   register_series_natives(*this);
   register_more_natives(*this);
+  register_extra_natives(*this);
 }
 
 Runtime::~Runtime() = default;

@@ -197,5 +197,6 @@ class Runtime {
 void register_core_natives(Runtime& rt);
 void register_series_natives(Runtime& rt);
 void register_more_natives(Runtime& rt);
+void register_extra_natives(Runtime& rt);
 
 }  // namespace maskfmt::script

@@ -121,6 +121,12 @@ TEST(Eval, ExpressionsAndFunctions) {
       {"b: [a b] new-line next b true mold b", "\"[a^/    b^/]\""},
       {"v: make vector! [1 2 3] length? v", "3"},
       {"i: make image! 2x2 length? i", "4"},
+      {"reduce [unique [1 2 1] union \"ab\" \"bc\" intersect [1 2 3] [2 3 4]]",
+       "[[1 2] \"abc\" [2 3]]"},
+      {"reduce [difference [1 2] [2 3] exclude [1 2 3] [2]]", "[[1 3] [1 3]]"},
+      {"replace/all \"a-b-c\" \"-\" \"+\"", "\"a+b+c\""},
+      {"replace [1 2 1] 1 9", "[9 2 1]"},
+      {"reduce [square-root 16 to-integer \"7\" reform [1 + 1 \"x\"]]", "[4.0 7 \"2 x\"]"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.code), c.result) << c.code;
 }

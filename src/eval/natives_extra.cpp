@@ -1,0 +1,189 @@
+// Natives a user of the language expects beyond what the test lists need: set operations on
+// lists and strings, replace, math functions, and a few shortcuts defined in script.
+#include <cmath>
+
+#include "eval/natives.h"
+
+namespace maskfmt::script {
+
+namespace {
+
+using A = Value*;
+
+bool on(const Value& v) {
+  return v.truthy();
+}
+
+// Items of a list or characters of a string from the position, as values.
+std::vector<Value> items_of(Runtime& rt, const Value& s) {
+  std::vector<Value> out;
+  for (std::size_t k = static_cast<std::size_t>(s.index); k < buffer_size(s); ++k) {
+    Value v = series_item(rt, s, k);
+    v.flags = 0;
+    out.push_back(v);
+  }
+  return out;
+}
+
+Value series_from(Runtime& rt, const Value& like, const std::vector<Value>& items) {
+  if (is_string(like.kind)) {
+    std::u32string chars;
+    for (const Value& v : items) chars += v.a.ch;
+    Series* s = rt.new_series();
+    s->chars = std::move(chars);
+    return rt.make_series(like.kind, s);
+  }
+  return rt.make_list(like.kind == Kind::hash ? Kind::hash : Kind::list, items);
+}
+
+bool contains(Runtime& rt, const std::vector<Value>& items, const Value& v, bool strict) {
+  for (const Value& x : items)
+    if (rt.equal(x, v, strict)) return true;
+  return false;
+}
+
+Value n_unique(Runtime& rt, A a) {
+  std::vector<Value> out;
+  for (const Value& v : items_of(rt, a[0]))
+    if (!contains(rt, out, v, on(a[1]))) out.push_back(v);
+  return series_from(rt, a[0], out);
+}
+
+Value n_union(Runtime& rt, A a) {
+  std::vector<Value> out;
+  for (const Value& s : {a[0], a[1]})
+    for (const Value& v : items_of(rt, s))
+      if (!contains(rt, out, v, on(a[2]))) out.push_back(v);
+  return series_from(rt, a[0], out);
+}
+
+Value n_intersect(Runtime& rt, A a) {
+  std::vector<Value> out, other = items_of(rt, a[1]);
+  for (const Value& v : items_of(rt, a[0]))
+    if (contains(rt, other, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  return series_from(rt, a[0], out);
+}
+
+Value n_difference(Runtime& rt, A a) {
+  std::vector<Value> out, x = items_of(rt, a[0]), y = items_of(rt, a[1]);
+  for (const Value& v : x)
+    if (!contains(rt, y, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  for (const Value& v : y)
+    if (!contains(rt, x, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  return series_from(rt, a[0], out);
+}
+
+Value n_exclude(Runtime& rt, A a) {
+  std::vector<Value> out, y = items_of(rt, a[1]);
+  for (const Value& v : items_of(rt, a[0]))
+    if (!contains(rt, y, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  return series_from(rt, a[0], out);
+}
+
+// replace series search replacement /all: in place, returns the series.
+Value n_replace(Runtime& rt, A a) {
+  const Value& s = a[0];
+  bool all = on(a[3]);
+  if (is_string(s.kind)) {
+    std::u32string& c = s.b.ser->chars;
+    std::u32string from = utf8_decode(is_string(a[1].kind) ? string_text(a[1]) : rt.form(a[1]));
+    std::u32string to = utf8_decode(is_string(a[2].kind) ? string_text(a[2]) : rt.form(a[2]));
+    if (from.empty()) return s;
+    std::size_t k = static_cast<std::size_t>(s.index);
+    while ((k = c.find(from, k)) != std::u32string::npos) {
+      c.replace(k, from.size(), to);
+      k += to.size();
+      if (!all) break;
+    }
+    return s;
+  }
+  if (!has_cells(s.kind)) rt.raise("invalid-arg", {s});
+  std::vector<Value>& c = s.b.ser->cells;
+  for (std::size_t k = static_cast<std::size_t>(s.index); k < c.size(); ++k) {
+    if (rt.equal(c[k], a[1], false)) {
+      Value v = a[2];
+      v.flags = c[k].flags;
+      c[k] = v;
+      if (!all) break;
+    }
+  }
+  return s;
+}
+
+double real_of(const Value& v) {
+  Number n;
+  return to_number(v, n) ? to_float(n) : 0.0;
+}
+
+Value math_result(Runtime& rt, double r) {
+  if (std::isnan(r)) rt.raise("invalid-arg", {float_value(r)});
+  return float_value(r);
+}
+
+Value n_square_root(Runtime& rt, A a) {
+  double x = real_of(a[0]);
+  if (x < 0) rt.raise("positive");
+  return math_result(rt, std::sqrt(x));
+}
+Value n_exp(Runtime& rt, A a) {
+  return math_result(rt, std::exp(real_of(a[0])));
+}
+Value n_log_10(Runtime& rt, A a) {
+  double x = real_of(a[0]);
+  if (x <= 0) rt.raise("positive");
+  return math_result(rt, std::log10(x));
+}
+Value n_log_e(Runtime& rt, A a) {
+  double x = real_of(a[0]);
+  if (x <= 0) rt.raise("positive");
+  return math_result(rt, std::log(x));
+}
+
+const NativeDef extra_natives[] = {
+    {"unique", "[\"The items without repetition\" series [list! hash! any-string!] /case]",
+     n_unique},
+    {"union",
+     "[\"Items of either series, without repetition\" series1 [list! hash! any-string!] series2 "
+     "[list! hash! any-string!] /case]",
+     n_union},
+    {"intersect",
+     "[\"Items of both series, without repetition\" series1 [list! hash! any-string!] series2 "
+     "[list! hash! any-string!] /case]",
+     n_intersect},
+    {"difference",
+     "[\"Items of only one of the series\" series1 [list! hash! any-string!] series2 [list! hash! "
+     "any-string!] /case]",
+     n_difference},
+    {"exclude",
+     "[\"Items of the first series not in the second\" series1 [list! hash! any-string!] series2 "
+     "[list! hash! any-string!] /case]",
+     n_exclude},
+    {"replace",
+     "[\"Replaces the first (or every) match in place\" series [series!] pattern [any-type!] value "
+     "[any-type!] /all]",
+     n_replace},
+    {"square-root", "[\"Square root\" value [number!]]", n_square_root},
+    {"exp", "[\"e raised to the value\" value [number!]]", n_exp},
+    {"log-10", "[\"Logarithm base 10\" value [number!]]", n_log_10},
+    {"log-e", "[\"Natural logarithm\" value [number!]]", n_log_e},
+};
+
+const char* shortcuts = R"(
+to-integer: func [value] [to integer! :value]
+to-float: func [value] [to float! :value]
+to-string: func [value] [to string! :value]
+to-word: func [value] [to word! :value]
+to-list: func [value] [to list! :value]
+to-char: func [value] [to char! :value]
+reform: func [value] [form reduce :value]
+remold: func [value] [mold reduce :value]
+)";
+
+}  // namespace
+
+void register_extra_natives(Runtime& rt) {
+  rt.define_natives(extra_natives, std::size(extra_natives));
+  rt.do_text(shortcuts);
+}
+
+}  // namespace maskfmt::script
