@@ -187,7 +187,9 @@ constexpr std::array<signed char, 256> key_table = make_key_table();
 
 }  // namespace
 
-int map_key_of(char c) { return key_table[static_cast<unsigned char>(c)]; }
+int map_key_of(char c) {
+  return key_table[static_cast<unsigned char>(c)];
+}
 
 std::string_view map_key_text(int key) {
   return key_texts[key];

@@ -118,6 +118,10 @@ double rounding_of(std::string_view figures) {
 }
 
 MaskAnalysis analyze_mask(std::string_view mask) {
+  // Positions are ints; far beyond any real mask, a size limit keeps them exact.
+  if (mask.size() > max_mask_size) {
+    fail("Mask longer than " + std::to_string(max_mask_size) + " bytes");
+  }
   MaskAnalysis a;
   a.mask = mask;
   Scope scope = Scope::whole;

@@ -86,10 +86,14 @@ struct MaskAnalysis {
   }
 };
 
+// The longest mask accepted, in bytes.
+inline constexpr std::size_t max_mask_size = std::size_t{1} << 24;
+
 // Analyses a mask completely (the pass, the three post-pass rules, group sizes, digit counts
 // and rounding digits). Throws a user Error for the analysis errors; a figure-order error is
 // kept in order_error instead, since not-a-number and infinity format without that check.
-// analyze_mask("0.0.0") throws "Extra decimal separator detected in \"0.0.0\"".
+// analyze_mask("0.0.0") throws "Extra decimal separator detected in \"0.0.0\"". A mask longer
+// than max_mask_size fails with "Mask longer than 16777216 bytes".
 MaskAnalysis analyze_mask(std::string_view mask);
 
 // The mask as error messages quote it: in double quotes, or in braces when it holds a double

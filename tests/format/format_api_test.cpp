@@ -197,6 +197,8 @@ TEST(FormatApi, HugeMasksAndRoundingRuns) {
   for (int i = 0; i < 20000; ++i) groups += " 0";
   const std::string grouped = maskfmt::format_number_with_mask(Number(1e300), groups, "testing");
   EXPECT_EQ(grouped.substr(0, 6), "1'0'0'");
+  EXPECT_EQ(error_of([] { maskfmt::Mask::compile(std::string((1 << 24) + 1, '0')); }),
+            "User Error: Mask longer than 16777216 bytes");
   // 400 rounding digits: a period beyond the float range rounds every value to zero.
   const std::string nines = std::string(400, '9') + ".0";
   EXPECT_EQ(maskfmt::format_number_with_mask(Number(1e300), nines, "testing"),
