@@ -338,7 +338,20 @@ std::string Runtime::error_text(const Value& error) {
   return out;
 }
 
-Outcome Runtime::protect(const std::function<Value()>& f) {
+void Runtime::rethrow(const Value& error) {
+  ErrorObj* e = error.b.err;
+  if (same_word(e->type, sym.throw_)) {
+    Value arg1 = e->args.size() > 0 ? e->args[0] : unset_value();
+    Value arg2 = e->args.size() > 1 ? e->args[1] : none_value();
+    if (same_word(e->id, sym.break_)) throw BreakSignal{arg1};
+    if (same_word(e->id, sym.continue_)) throw ContinueSignal{};
+    if (same_word(e->id, sym.return_)) throw ReturnSignal{arg1, arg1.kind == Kind::unset};
+    if (same_word(e->id, sym.throw_)) throw ThrowSignal{arg1, arg2};
+  }
+  throw ScriptError{error};
+}
+
+Outcome Runtime::protect(const std::function<Value()>& f, bool capture_exits) {
   Outcome r;
   std::size_t stack_size = stack.size();
   std::size_t calls = call_stack.size();
@@ -358,15 +371,19 @@ Outcome Runtime::protect(const std::function<Value()>& f) {
     restore();
     r.error = from_core_error(e);
   } catch (const BreakSignal& b) {
+    if (!capture_exits) throw;
     restore();
     r.error = make_error("break", {b.value});
   } catch (const ContinueSignal&) {
+    if (!capture_exits) throw;
     restore();
     r.error = make_error("continue");
   } catch (const ReturnSignal& s) {
+    if (!capture_exits) throw;
     restore();
     r.error = make_error("return", {s.value});
   } catch (const ThrowSignal& t) {
+    if (!capture_exits) throw;
     restore();
     r.error = make_error("throw", {t.value, t.name});
   }

@@ -14,6 +14,7 @@
 //   rt.define_native("twice", "[\"Doubles\" n [integer!]]", fn);   // same spec text as func
 //   Outcome r = rt.protect([&] { return rt.do_list(code); });      // captures errors / exits
 //   if (!r.ok) std::string text = rt.error_text(r.error);          // "*** Math Error: ..."
+//   if (!r.ok) rt.rethrow(r.error);               // pass on what was not meant to be captured
 //   rt.raise("zero-divide");                                     // throw a catalog error
 //
 // Values are plain 24-byte structs (value.h); series values share buffers (Series) and see them
@@ -145,8 +146,13 @@ class Runtime {
   // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded).
   std::string error_text(const Value& error);
   std::string error_message(const Value& error);  // the message line alone
-  // Runs `f`, turning an error or non-local exit into an Outcome.
-  Outcome protect(const std::function<Value()>& f);
+  // Runs `f`, turning an error (and, with capture_exits, a non-local exit) into an Outcome.
+  // An exit becomes an error of category throw whose id is break, continue, return (also for
+  // exit) or throw, with the break/return/thrown value in arg1 and a throw's name in arg2.
+  Outcome protect(const std::function<Value()>& f, bool capture_exits = true);
+  // Raises again what an Outcome captured: a throw-category error of protect as the original
+  // non-local exit, any other error value as that error.
+  [[noreturn]] void rethrow(const Value& error);
 
   // ---- natives
   Value define_native(std::string_view name, std::string_view spec, NativeFn fn,

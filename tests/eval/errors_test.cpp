@@ -98,6 +98,37 @@ TEST(Errors, ProtectTurnsExitsIntoThrowErrors) {
   }
 }
 
+TEST(Errors, RethrowRestoresTheCapturedExit) {
+  struct Case {
+    const char* inner;
+    const char* outer;  // code around the rethrowing native `again`
+    const char* result;
+  } cases[] = {
+      {"throw 5", "catch [again [throw 5] 6]", "5"},
+      {"throw/name 5 'n", "catch/name [again [throw/name 5 'n] 6] 'n", "5"},
+      {"break/return 7", "loop 2 [again [break/return 7]]", "7"},
+      {"continue", "x: 0 loop 2 [x: x + 1 again [continue] x: 10] x", "2"},
+      {"return 8", "f: does [again [return 8] 9] f", "8"},
+      {"exit", "f: does [again [exit] 9] f", "unset"},
+      {"1 / 0", "try [again [1 / 0]]",
+       "make error! [type: 'math id: 'zero-divide arg1: none arg2: none arg3: none where: '/]"},
+  };
+  for (const Case& c : cases) {
+    Runtime rt;
+    rt.define_native("again", "[code [list!]]", [](Runtime& r, Value* a) -> Value {
+      Outcome o = r.protect([&] { return r.do_list(a[0]); });
+      if (!o.ok) r.rethrow(o.error);
+      return o.value;
+    });
+    EXPECT_EQ(run(rt, c.outer), c.result) << c.inner;
+  }
+  // Without capture_exits only errors are captured.
+  Runtime rt;
+  Value code = rt.read("throw 1");
+  rt.bind_global(code);
+  EXPECT_THROW(rt.protect([&] { return rt.do_list(code); }, false), ThrowSignal);
+}
+
 TEST(Errors, CoreErrorsBecomeScriptErrors) {
   Runtime rt;
   Value e =
