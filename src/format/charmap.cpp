@@ -77,6 +77,7 @@ std::unique_ptr<CharMaps> make_testing() {
   m->fixed_currency = true;
   m->fixed_texts = {"¥", "CN¥", "CNY", "Chinese yuan"};
   m->default_currency = "USD";
+  m->resolve();
   return m;
 }
 
@@ -129,6 +130,7 @@ std::unique_ptr<CharMaps> make_from_entry(std::string_view name, const LocaleEnt
   const PluralRules& rules = record.cardinal() ? *record.cardinal() : builtin_cardinal_rules();
   m->plural = rules.find(name);
   m->default_currency = entry.currency;
+  m->resolve();
   return m;
 }
 
@@ -259,6 +261,28 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
     }
   }
   return text ? *text : entry->code();
+}
+
+void CharMaps::resolve() {
+  const CharTable* first[3] = {nullptr, &finance, &superscript};
+  for (int c = 0; c < 3; ++c) {
+    for (int key = 0; key < map_key_count; ++key) {
+      const CharTable* t = first[c];
+      if (t != nullptr && t->present[key]) {
+        resolved[c][key] = t->value[key];
+      } else if (default_.present[key]) {
+        resolved[c][key] = default_.value[key];
+      } else {
+        resolved[c][key] = map_key_text(key);
+      }
+    }
+  }
+}
+
+std::string_view localize_char(const CharMaps& maps, Context context, char c) {
+  const int key = map_key_of(c);
+  if (key < 0) return {};
+  return maps.localize(context, key);
 }
 
 }  // namespace maskfmt::engine

@@ -81,15 +81,16 @@ struct CharMaps {
   std::string default_currency;  // code used for values without currency
 
   // The text of a key in a context: the context table's entry, else `default`'s, else the
-  // mask character itself.
+  // mask character itself. One lookup: the three answers are resolved when the maps are built.
   std::string_view localize(Context context, int key) const {
-    const CharTable* t = context == Context::finance       ? &finance
-                         : context == Context::superscript ? &superscript
-                                                           : nullptr;
-    if (t != nullptr && t->present[key]) return t->value[key];
-    if (default_.present[key]) return default_.value[key];
-    return map_key_text(key);
+    return resolved[static_cast<int>(context)][key];
   }
+
+  // Fills `resolved` from the tables; called once the tables are complete. The views point
+  // into the tables, so the maps must stay where they are (the cache holds them by pointer).
+  void resolve();
+
+  std::array<std::array<std::string_view, map_key_count>, 3> resolved{};
 };
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the
