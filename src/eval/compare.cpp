@@ -306,7 +306,9 @@ Value int_result(Runtime& rt, i128 r) {
 
 Value money_add(Runtime& rt, const Money& a, const Money& b, bool subtract) {
   if (a.currency && b.currency && a.currency != b.currency)
-    rt.raise_user(std::string(a.code()) + " not same denomination as " + std::string(b.code()));
+    rt.raise_value(rt.from_core_error(maskfmt::Error(
+        Category::script,
+        number_text(Number(a)) + " not same denomination as " + number_text(Number(b)))));
   i128 x = a.negative ? -static_cast<i128>(a.units) : static_cast<i128>(a.units);
   i128 y = b.negative ? -static_cast<i128>(b.units) : static_cast<i128>(b.units);
   i128 r = subtract ? x - y : x + y;
@@ -314,7 +316,9 @@ Value money_add(Runtime& rt, const Money& a, const Money& b, bool subtract) {
   m.currency = a.currency ? a.currency : b.currency;
   m.negative = r < 0;
   m.units = static_cast<uint128>(r < 0 ? -r : r);
-  if (m.units > Money::max_units) rt.raise_user("money! overflow/underflow");
+  if (m.units > Money::max_units)
+    rt.raise_value(
+        rt.from_core_error(maskfmt::Error(Category::script, "money! overflow/underflow")));
   return money_value(m);
 }
 

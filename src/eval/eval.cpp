@@ -227,7 +227,14 @@ class Evaluator {
 
   Value invoke(Function* f, std::uint32_t name, std::size_t base) {
     rt.call_stack.push_back(name ? name : f->name);
-    if (f->native) return f->native(rt, &rt.stack[base]);
+    if (f->native) {
+      try {
+        return f->native(rt, &rt.stack[base]);
+      } catch (const maskfmt::Error& e) {
+        // Errors of the core become script errors here, where the native is still known.
+        rt.raise_value(rt.from_core_error(e));
+      }
+    }
     return invoke_script(f, base);
   }
 

@@ -220,7 +220,7 @@ Value n_any(Runtime& rt, A a) {
   std::size_t i = static_cast<std::size_t>(a[0].index);
   while (i < s->cells.size()) {
     Value v = rt.eval_one(s, i, static_cast<std::size_t>(-1));
-    if (v.truthy() && v.kind != Kind::unset) return v;
+    if (v.truthy()) return v;
   }
   return none_value();
 }
@@ -329,7 +329,7 @@ Value n_until(Runtime& rt, A a) {
   Value result;
   do {
     if (!body_once(rt, a[0], result)) return result;
-  } while (!result.truthy() || result.kind == Kind::unset);
+  } while (!result.truthy());
   return result;
 }
 

@@ -49,6 +49,13 @@ TEST(Errors, DisplayTexts) {
        "*** Math Error: math or number overflow\n*** Where: cause-error"},
       {"load \"1''0\"", "*** Syntax Error: (line 1) invalid integer! at 1''0\n*** Where: load"},
       {"make money! 1e-6", "*** Script Error: cannot MAKE money! from: 1e-06\n*** Where: make"},
+      {"EUR$1 < USD$2",
+       "*** Script Error: EUR$1.00000 not same denomination as USD$2.00000\n*** Where: <"},
+      {"EUR$1 + USD$2",
+       "*** Script Error: EUR$1.00000 not same denomination as USD$2.00000\n*** Where: +"},
+      {"$99999999999999999 + $1", "*** Script Error: money! overflow/underflow\n*** Where: +"},
+      {"$99999999999999999 * 100", "*** Script Error: money! overflow/underflow\n*** Where: *"},
+      {"50000000 * 100", "*** Math Error: math or number overflow\n*** Where: *"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.code), c.text) << c.code;
 }
