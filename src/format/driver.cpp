@@ -193,17 +193,17 @@ void run(FormatState& st, const Number& value) {
   Money money_rounded;
   double float_rounded = 0;
   if (is_money) {
-    Money period;  // zero: money holds five fraction digits, nothing to round
+    Money money_period;  // zero: money holds five fraction digits, nothing to round
     if (prec > 0.00001) {
       try {
-        period = to_money(prec);
+        money_period = to_money(prec);
       } catch (const Error&) {
         is_money = false;
       }
     }
     if (is_money) {
       try {
-        money_rounded = round_even_to(scaled.money(), period);
+        money_rounded = round_even_to(scaled.money(), money_period);
       } catch (const Error&) {
         is_money = false;
         num = to_float(scaled);
