@@ -36,6 +36,8 @@ constexpr std::array catalog{
     Entry{"locked-word", "script", "cannot set :arg1: it is protected"},
     Entry{"stack-overflow", "internal", "stack overflow: calls nested deeper than :arg1"},
     Entry{"too-deep", "script", "nesting deeper than :arg1 levels"},
+    Entry{"no-memory", "internal", "not enough memory"},
+    Entry{"too-long", "script", "series longer than :arg1 items"},
     Entry{"not-aligned", "user", "@arg1"},
     // math
     Entry{"zero-divide", "math", "attempt to divide by zero"},

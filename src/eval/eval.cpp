@@ -9,6 +9,7 @@
 //   (each a whole expression, or one term when taken as written), an assignment marker the
 //   following expression.
 #include <algorithm>
+#include <new>
 
 #include "eval/runtime.h"
 
@@ -233,6 +234,8 @@ class Evaluator {
       } catch (const maskfmt::Error& e) {
         // Errors of the core become script errors here, where the native is still known.
         rt.raise_value(rt.from_core_error(e));
+      } catch (const std::bad_alloc&) {
+        rt.raise("no-memory");
       }
     }
     return invoke_script(f, base);

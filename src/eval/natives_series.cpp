@@ -69,12 +69,18 @@ std::string bytes_for(Runtime& rt, const Value& value) {
   rt.raise("invalid-arg", {value});
 }
 
+// The longest series that insertions build; longer ones fail with an error, not an allocation
+// failure.
+constexpr std::size_t max_series_items = std::size_t{1} << 24;
+
 // Inserts `value` (count times) at absolute index `at`; returns the number of items inserted.
 std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Value& value,
                       bool only, std::int64_t part, std::int64_t count) {
   Series* s = series.b.ser;
   std::size_t inserted = 0;
   for (std::int64_t rep = 0; rep < count; ++rep) {
+    if (buffer_size(series) > max_series_items)
+      rt.raise("too-long", {integer_value(static_cast<std::int64_t>(max_series_items))});
     if (is_string(series.kind)) {
       std::u32string c = chars_for(rt, value);
       if (part >= 0 && static_cast<std::size_t>(part) < c.size())

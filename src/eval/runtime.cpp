@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <new>
 
 #include "eval/text.h"
 
@@ -370,6 +371,9 @@ Outcome Runtime::protect(const std::function<Value()>& f, bool capture_exits) {
   } catch (const maskfmt::Error& e) {
     restore();
     r.error = from_core_error(e);
+  } catch (const std::bad_alloc&) {
+    restore();
+    r.error = make_error("no-memory");
   } catch (const BreakSignal& b) {
     if (!capture_exits) throw;
     restore();

@@ -157,6 +157,12 @@ TEST(Errors, RunawayRecursionFailsCleanly) {
   EXPECT_TRUE(rt.call_stack.empty());
 }
 
+TEST(Errors, HugeSeriesFailCleanly) {
+  EXPECT_EQ(run("append/dup \"\" \"x\" 2000000000"),
+            "*** Script Error: series longer than 16777216 items\n*** Where: append");
+  EXPECT_EQ(run("make image! 100000x100000").rfind("*** Script Error: cannot MAKE image!", 0), 0u);
+}
+
 TEST(Errors, DeepValuesFailCleanly) {
   EXPECT_EQ(run("b: [] loop 100000 [b: reduce [b]] c: copy/deep b 1")
                 .rfind("*** Script Error: nesting deeper than 512 levels", 0),
