@@ -132,11 +132,14 @@ std::string Mask::format(const Number& value, std::string_view locale) const {
 }
 
 void Mask::format_to(std::string& out, const Number& value, std::string_view locale) const {
+  // Only a moved-from mask has no analysis.
+  if (!analysis_) raise(Category::user, "Mask has been moved from");
   engine::format_number_with_mask(value, *analysis_, maps_of(locale), out);
 }
 
 const std::string& Mask::text() const {
-  return analysis_->mask;
+  static const std::string none;
+  return analysis_ ? analysis_->mask : none;
 }
 
 }  // namespace maskfmt
