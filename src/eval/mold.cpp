@@ -272,6 +272,10 @@ class Molder {
         block(v, "(", ")", depth, top_only);
         return;
       case Kind::hash:
+        if (top_only) {
+          block(v, "[", "]", depth, true);
+          return;
+        }
         out += "make hash! ";
         block(v, "[", "]", depth, false);
         return;
@@ -279,11 +283,7 @@ class Molder {
       case Kind::set_path:
       case Kind::get_path:
       case Kind::lit_path:
-        if (top_only) {
-          block(v, "", "", depth, true);
-        } else {
-          path(v, depth);
-        }
+        path(v, depth);
         return;
       case Kind::word:
         out += rt_.name_of(v.a.sym);
@@ -409,7 +409,7 @@ class Molder {
 
 std::string Runtime::mold(const Value& v, MoldOptions opt) {
   Molder m(*this, opt);
-  m.mold(v, 0, opt.only && is_block(v.kind));
+  m.mold(v, 0, opt.only && (v.kind == Kind::list || v.kind == Kind::group || v.kind == Kind::hash));
   if (opt.limit) return utf8_prefix(m.out, opt.limit);
   return std::move(m.out);
 }

@@ -52,6 +52,7 @@ TEST(Mold, LineBreaksFromLineStartFlags) {
   Value w = rt.read_value("[a b\n c]");
   EXPECT_EQ(rt.mold(w), "[a b\n    c\n]");
   EXPECT_EQ(rt.mold(w, {.only = true}), "a b\nc");
+  EXPECT_EQ(rt.mold(rt.read_value("a/b"), {.only = true}), "a/b");
 }
 
 TEST(Mold, CutCountsCharactersNotBytes) {
