@@ -351,6 +351,13 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       if (make && v.kind == Kind::integer) return rt.make_string("", kind);
       if (v.kind == Kind::binary)
         return rt.make_string(v.b.ser->bytes.substr(static_cast<std::size_t>(v.index)), kind);
+      if (v.kind == Kind::list || v.kind == Kind::group) {
+        // The display forms of the items, joined without separators: [1 "a"] → "1a".
+        std::string joined;
+        for (std::size_t k = static_cast<std::size_t>(v.index); k < v.b.ser->cells.size(); ++k)
+          joined += rt.form(v.b.ser->cells[k]);
+        return rt.make_string(joined, kind);
+      }
       Value s = rt.make_string(is_string(v.kind) ? string_text(v) : rt.form(v), kind);
       return s;
     }

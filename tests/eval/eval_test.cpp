@@ -106,6 +106,7 @@ TEST(Eval, ExpressionsAndFunctions) {
       {"make integer! \"12\"", "12"},
       {"to integer! 3.7", "3"},
       {"to string! 12", "\"12\""},
+      {"to string! [1 \"a\" #\"b\"]", "\"1ab\""},
       {"to word! \"abc\"", "abc"},
       {"to list! \"a 1\"", "[a 1]"},
       {"to char! 65", "#\"A\""},

@@ -32,6 +32,7 @@ TEST(Reader, WrittenFormsReadAsTheirKind) {
       {"12:30", Kind::time, "12:30:00"},
       {"1.2.3", Kind::tuple, "1.2.3"},
       {"abc", Kind::word, "abc"},
+      {"١٢٣", Kind::word, "١٢٣"},
       {"a-b?", Kind::word, "a-b?"},
       {"+", Kind::word, "+"},
       {"/", Kind::word, "/"},
