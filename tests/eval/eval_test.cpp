@@ -187,6 +187,42 @@ TEST(Eval, StaticEndEqualsEvaluationEnd) {
   }
 }
 
+// Random expressions over functions of every arity, options, literal arguments, infix chains,
+// assignments, groups and paths: wherever evaluation succeeds, it ends where the static end says.
+TEST(Eval, StaticEndEqualsEvaluationEndOnGeneratedExpressions) {
+  const char* terms[] = {
+      "1",   "2",   "+",  "*",    "-",   "f0",   "g1",  "f2",  "lit", "opt/o", "opt/p", "opt",
+      "o/f", "o/v", "x:", "o/v:", "(1)", "(f0)", "[a]", ":f0", "'w",  "=",     "b/1",   "quote"};
+  Runtime rt;
+  rt.out = [](std::string_view) {};
+  run(rt,
+      "f0: does [10] g1: func [x] [x] f2: func [a b] [a] opt: func [a /o b c /p d] [a] "
+      "lit: func ['x] [x] o: context [v: 5 f: func [a b] [a]] b: [7 8] x: 0");
+  unsigned seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  int checked = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string code;
+    int n = 1 + static_cast<int>(next() % 8);
+    for (int k = 0; k < n; ++k) {
+      code += terms[next() % std::size(terms)];
+      code += ' ';
+    }
+    Value list = rt.read(code);
+    rt.bind_global(list);
+    std::size_t expected = rt.static_end(list, 0);
+    std::size_t at = 0;
+    Outcome r = rt.protect([&] { return rt.do_next(list, at); });
+    if (!r.ok) continue;
+    ++checked;
+    EXPECT_EQ(at, expected) << code;
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 TEST(Eval, ArityAndFunctionLookup) {
   Runtime rt;
   run(rt, "f: func [a b /o c /p] [a]");
