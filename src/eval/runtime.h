@@ -63,7 +63,7 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   // ---- limits (checked, failing with a script error "stack-overflow" / "too-deep")
-  int max_depth = 600;        // nested evaluations (calls, groups, arguments)
+  int max_depth = 1000;       // nested evaluations (calls, groups, arguments)
   int max_read_depth = 512;   // nested lists in source text
   int max_value_depth = 512;  // nested lists when copying, comparing or molding
 
