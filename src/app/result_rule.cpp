@@ -125,16 +125,6 @@ std::string display_message(const Error& error) {
   return error.message();
 }
 
-std::string error_full_text(const Error& error, std::string_view where) {
-  std::string text = "*** ";
-  text += category_name(error.category());
-  text += ": ";
-  text += display_message(error);
-  text += "\n*** Where: ";
-  text += where.empty() ? std::string_view("???") : where;
-  return text;
-}
-
 // The message line of the full text, cut out: the part after the leading "***", or from the
 // opening brace when the message is a braced literal, up to the line break that ends it.
 // Working on the error itself rather than searching the full text keeps a "***" or a "{" that

@@ -32,12 +32,10 @@ std::string literal_string(std::string_view text);
 // string argument (literal form), every other category shows it as plain text.
 std::string display_message(const Error& error);
 
-// The full text of an error: "*** User Error: \"Unknown format name: pct\"\n*** Where: format".
-std::string error_full_text(const Error& error, std::string_view where);
-
-// What the result line shows for an error: the message line of the full text without its
-// leading "***" — " Syntax Error: (line 1) invalid money! at $1.123456\n" — or, for a message in
-// braces, the braced message alone: "{Mask \"abc\" has no place for digits}\n".
+// What the result line shows for an error. The error's full text is "*** " + category + ": " +
+// display_message + "\n*** Where: ..."; the line shows its message line without the leading
+// "***" — " Syntax Error: (line 1) invalid money! at $1.123456\n" — or, for a message in braces,
+// the braced message alone: "{Mask \"abc\" has no place for digits}\n".
 std::string shown_error_text(const Error& error);
 
 // The result rule: the mask text is a named format when is_known_format, else a mask; the number

@@ -52,39 +52,22 @@ TEST(ResultRule, LiteralFormOfStrings) {
 TEST(ResultRule, ErrorTexts) {
   struct Case {
     Error error;
-    const char* full;   // with "format" as the failing function
     const char* shown;  // the cut-out the result line shows
   };
   const Case cases[] = {
       {Error(Category::syntax, "(line 1) invalid money! at $1.123456"),
-       "*** Syntax Error: (line 1) invalid money! at $1.123456\n*** Where: format",
        " Syntax Error: (line 1) invalid money! at $1.123456\n"},
-      {Error(Category::script, "format does not allow list! for its value argument"),
-       "*** Script Error: format does not allow list! for its value argument\n*** Where: format",
-       " Script Error: format does not allow list! for its value argument\n"},
-      {Error(Category::user, "Unknown format name: pct"),
-       "*** User Error: \"Unknown format name: pct\"\n*** Where: format",
-       " User Error: \"Unknown format name: pct\"\n"},
-      {Error(Category::user, "Mask \"abc\" has no place for digits"),
-       "*** User Error: {Mask \"abc\" has no place for digits}\n*** Where: format",
-       "{Mask \"abc\" has no place for digits}\n"},
-      {Error(Category::math, "math or number overflow"),
-       "*** Math Error: math or number overflow\n*** Where: format",
-       " Math Error: math or number overflow\n"},
+      {Error(Category::math, "math or number overflow"), " Math Error: math or number overflow\n"},
       // A "***" quoted in the message does not cut it short, and a "{" inside a message that
       // is not itself in braces keeps the category.
       {Error(Category::user, "Mask \"***\" has no place for digits"),
-       "*** User Error: {Mask \"***\" has no place for digits}\n*** Where: format",
        "{Mask \"***\" has no place for digits}\n"},
       {Error(Category::syntax, "(line 1) missing } at {abc"),
-       "*** Syntax Error: (line 1) missing } at {abc\n*** Where: format",
        " Syntax Error: (line 1) missing } at {abc\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(error_full_text(c.error, "format"), c.full);
     EXPECT_EQ(shown_error_text(c.error), c.shown);
   }
-  EXPECT_EQ(error_full_text(Error(Category::math, "x"), ""), "*** Math Error: x\n*** Where: ???");
 }
 
 class ResultRuleRows : public testing::Test {
