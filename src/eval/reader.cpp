@@ -27,6 +27,7 @@ class Reader {
   }
 
   Value read_all() {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte-order mark
     std::vector<Value> items;
     read_items(items, 0, 0, 0);
     return rt_.make_list(Kind::list, std::move(items));
@@ -425,10 +426,25 @@ class Reader {
     return p;
   }
 
+  // Control characters and bytes that are not UTF-8 cannot be part of a word, path, URL or
+  // e-mail address.
+  void check_token_bytes(std::string_view token, std::size_t at_pos) {
+    for (std::size_t k = 0; k < token.size();) {
+      auto c = static_cast<unsigned char>(token[k]);
+      if (c < 0x20 || c == 0x7F) raise_invalid_character(text_, at_pos + k);
+      std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+      std::u32string cp = n ? utf8_decode(token.substr(k, n)) : std::u32string(1, 0xFFFD);
+      if (n == 0 || k + n > token.size() || cp.size() != 1 || cp[0] == 0xFFFD)
+        raise_invalid_character(text_, at_pos + k);
+      k += n;
+    }
+  }
+
   Value read_word_or_path(int depth) {
     std::size_t start = pos_;
     std::size_t tok = token_end(text_, pos_);
     std::string_view whole = text_.substr(pos_, tok - pos_);
+    check_token_bytes(whole, pos_);
     if (whole.find("://") != std::string_view::npos ||
         (whole.find(':') != std::string_view::npos && whole.find(':') + 1 < whole.size() &&
          whole.find('/') == std::string_view::npos &&

@@ -90,6 +90,9 @@ TEST(Reader, SeparatorsCommentsAndWholeText) {
       {"\"a\"\"b\"", "\"a\" \"b\""},
       {"f/x 1", "f/x 1"},
       {"x: 1", "x: 1"},
+      {"\xEF\xBB\xBF"
+       "a b",
+       "a b"},
   };
   Runtime rt;
   for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.items) << c.text;
@@ -130,6 +133,11 @@ TEST(Reader, SyntaxErrors) {
       {"{abc\nd", "*** Syntax Error: (line 1) missing } at {abc\n*** Where: ???"},
       {"#{ABC}", "*** Syntax Error: (line 1) invalid binary! at #{ABC}\n*** Where: ???"},
       {"#\"ab\"", "*** Syntax Error: (line 1) invalid char! at #\"ab\"\n*** Where: ???"},
+      {"ab\x01"
+       "c",
+       "*** Syntax Error: (line 1) invalid character at \x01"
+       "c\n*** Where: ???"},
+      {"a\xFF", "*** Syntax Error: (line 1) invalid character at \xFF\n*** Where: ???"},
   };
   Runtime rt;
   for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.message) << c.text;
