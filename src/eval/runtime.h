@@ -120,10 +120,12 @@ class Runtime {
   Value read_next(std::string_view text, std::size_t& pos);
 
   // ---- evaluator
-  Value do_list(const Value& list);                    // value of the last expression
-  Value do_next(const Value& list, std::size_t& pos);  // one expression from index pos
-  std::vector<Value> reduce(const Value& list);        // every value in turn
-  Value do_text(std::string_view text);                // read + bind_global + do_list
+  Value do_list(const Value& list);  // value of the last expression
+  // One expression from `pos`, an index into the list's buffer (not relative to the list's own
+  // position); `pos` moves just after the expression. An empty remainder yields no value.
+  Value do_next(const Value& list, std::size_t& pos);
+  std::vector<Value> reduce(const Value& list);  // every value in turn
+  Value do_text(std::string_view text);          // read + bind_global + do_list
   // The index just past the next expression from `pos` without evaluating anything.
   std::size_t static_end(const Value& list, std::size_t pos);
   // Arity of a function: mandatory arguments, and the arguments of one option (-1: no such).
