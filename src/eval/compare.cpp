@@ -249,7 +249,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
       dst->height = src->height;
       if (deep) {
         for (Value& c : dst->cells) {
-          if (is_series(c.kind) || c.kind == Kind::map || c.kind == Kind::object) {
+          if (is_series(c.kind)) {
             std::uint8_t flags = c.flags;
             c = copy_depth(rt, c, true, -1, depth + 1);
             c.flags = flags;

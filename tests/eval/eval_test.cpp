@@ -72,6 +72,7 @@ TEST(Eval, ExpressionsAndFunctions) {
       {"insert \"bc\" \"a\"", "\"bc\""},
       {"head insert \"bc\" \"a\"", "\"abc\""},
       {"b: copy [1 [2]] c: copy/deep b append c/2 3 b", "[1 [2]]"},
+      {"o: context [a: 1] b: reduce [o] c: copy/deep b same? o first c", "true"},
       {"copy/part \"abcdef\" 3", "\"abc\""},
       {"find \"abcd\" \"BC\"", "\"bcd\""},
       {"find/case \"abcd\" \"BC\"", "none"},
