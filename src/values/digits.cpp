@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace maskfmt {
@@ -66,6 +67,20 @@ GeneratedDigits generate_digits(double d, int limit) {
     return g;
   }
   if (limit >= 1 && limit <= 15) {
+    // The shortest digits are much cheaper to produce than a fixed count, and for a normal
+    // float v they are the answer whenever they fit in the limit L ≤ 15. Proof: the shortest
+    // digits D lie in v's rounding interval, so |D - v| ≤ u/2 with u one unit in the last place
+    // of v, and u ≤ v·2^-52 for a normal float. Let 10^e ≤ v < 10^(e+1); decimals of at most L
+    // significant digits lie δ = 10^(e+1-L) ≥ 10^(e-14) apart there and δ/10 apart below 10^e.
+    // Then |D - v| ≤ v·2^-53 < 10^(e+1)·2^-53 < 0.12·δ, whereas every other such decimal is
+    // at least δ - 0.12·δ away on D's grid, or, below 10^e, at least (v - 10^e) + δ/10 away,
+    // which exceeds v·2^-53 for every v ≥ 10^e. So D, padded with zeros, is the unique decimal
+    // of L digits nearest to v's exact value: what rounding to L figures gives. A subnormal
+    // float has a larger u relative to its value and always takes the rounding path.
+    if (a >= std::numeric_limits<double>::min()) {
+      shortest(a, g);
+      if (g.length <= limit) return g;
+    }
     rounded(a, limit, g);
   } else {
     shortest(a, g);
