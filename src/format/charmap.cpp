@@ -2,6 +2,7 @@
 // process-wide cache and the currency texts.
 #include "format/charmap.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -275,6 +276,20 @@ void CharMaps::resolve() {
       } else {
         resolved[c][key] = map_key_text(key);
       }
+    }
+    const auto fill = [](Glyph& g, std::string_view text) {
+      if (text.size() > Glyph::max_size) {
+        g.size = Glyph::too_long;
+      } else {
+        std::copy(text.begin(), text.end(), g.bytes);
+        g.size = static_cast<unsigned char>(text.size());
+      }
+    };
+    for (int key = 0; key < map_key_count; ++key) fill(key_glyphs[c][key], resolved[c][key]);
+    for (int ch = 0; ch < 128; ++ch) {
+      const char as_char = static_cast<char>(ch);
+      const int key = map_key_of(as_char);
+      fill(glyphs[c][ch], key >= 0 ? resolved[c][key] : std::string_view(&as_char, 1));
     }
   }
 }

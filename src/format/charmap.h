@@ -86,11 +86,25 @@ struct CharMaps {
     return resolved[static_cast<int>(context)][key];
   }
 
-  // Fills `resolved` from the tables; called once the tables are complete. The views point
-  // into the tables, so the maps must stay where they are (the cache holds them by pointer).
+  // Fills `resolved` and `glyphs` from the tables; called once the tables are complete. The
+  // views point into the tables, so the maps must stay where they are (the cache holds them by
+  // pointer).
   void resolve();
 
   std::array<std::array<std::string_view, map_key_count>, 3> resolved{};
+
+  // The text of every ASCII character in each context, ready to be copied as 16 bytes at once:
+  // localize() for a character with a key, the character itself otherwise. A text longer than
+  // Glyph::max_size has length Glyph::too_long and is taken from `resolved` instead.
+  struct Glyph {
+    static constexpr unsigned char max_size = 15;
+    static constexpr unsigned char too_long = 0xFF;
+    char bytes[max_size];
+    unsigned char size;
+  };
+  static_assert(sizeof(Glyph) == 16);
+  std::array<std::array<Glyph, 128>, 3> glyphs{};
+  std::array<std::array<Glyph, map_key_count>, 3> key_glyphs{};  // the same by key
 };
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the

@@ -17,6 +17,7 @@ namespace {
 struct Scratch {
   SplitRecord split;
   std::string work;
+  std::string text;  // storage of the result under construction
   bool busy = false;
 };
 thread_local Scratch scratch;
@@ -316,20 +317,28 @@ void regroup(std::string& s, const std::vector<int>& sizes, int after) {
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out) {
-  const std::size_t mark = out.size();
   std::optional<Scratch> local;
   Scratch& s = scratch.busy ? local.emplace() : scratch;
   s.busy = true;
-  FormatState st{mask,   maps, out, 0,     {}, Context::none, Scope::whole, s.split,
+  OutBuf buf(s.text);
+  FormatState st{mask,   maps, buf, 0,     {}, Context::none, Scope::whole, s.split,
                  s.work, 0,    0,   false, 0};
   try {
     run(st, value);
   } catch (...) {
-    s.busy = false;
-    out.resize(mark);  // a failing call leaves no partial result
+    s.busy = false;  // the caller's string has not been touched
     throw;
   }
   s.busy = false;
+  out.append(buf.view());
+}
+
+void OutBuf::grow(std::size_t n) {
+  const std::size_t used = static_cast<std::size_t>(p_ - begin_);
+  storage_.resize(std::max(storage_.size() * 2, used + n));
+  begin_ = storage_.data();
+  p_ = begin_ + used;
+  end_ = begin_ + storage_.size();
 }
 
 }  // namespace maskfmt::engine

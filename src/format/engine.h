@@ -8,6 +8,7 @@
 // capacity), so the engine is reentrant and may run on many threads at once.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,57 @@
 
 namespace maskfmt::engine {
 
+// The result under construction, written into a per-thread buffer that keeps its size between
+// calls; the caller's string receives it in one append once the call has succeeded, so a
+// failing call leaves the caller's string as it was.
+class OutBuf {
+ public:
+  explicit OutBuf(std::string& storage) : storage_(storage) {
+    if (storage_.size() < initial_size) storage_.resize(initial_size);
+    begin_ = storage_.data();
+    p_ = begin_;
+    end_ = begin_ + storage_.size();
+  }
+  OutBuf(const OutBuf&) = delete;
+  OutBuf& operator=(const OutBuf&) = delete;
+
+  void operator+=(char c) {
+    room(1);
+    *p_++ = c;
+  }
+  void operator+=(std::string_view v) { append(v); }
+  void append(std::string_view v) {
+    if (v.empty()) return;
+    room(v.size());
+    std::memcpy(p_, v.data(), v.size());
+    p_ += v.size();
+  }
+  // Copies all 16 bytes of a glyph (one fixed-size copy) and keeps its size of them.
+  void glyph(const CharMaps::Glyph& g) {
+    room(sizeof g);
+    std::memcpy(p_, &g, sizeof g);
+    p_ += g.size;
+  }
+  std::string_view view() const { return {begin_, static_cast<std::size_t>(p_ - begin_)}; }
+
+ private:
+  static constexpr std::size_t initial_size = 512;
+  void room(std::size_t n) {
+    if (n > static_cast<std::size_t>(end_ - p_)) grow(n);
+  }
+  void grow(std::size_t n);
+
+  std::string& storage_;
+  char* begin_;
+  char* p_;
+  char* end_;
+};
+
 // The working record of one formatting call.
 struct FormatState {
   const MaskAnalysis& mask;
   const CharMaps& maps;
-  std::string& out;
+  OutBuf& out;
 
   double number = 0;           // the value as a float, before scaling and rounding
   std::string_view curr_name;  // ISO code of the currency to show

@@ -10,11 +10,25 @@ namespace maskfmt::engine {
 namespace {
 
 void emit(FormatState& st, MapKey key) {
-  st.out += st.maps.localize(st.context, static_cast<int>(key));
+  const int k = static_cast<int>(key);
+  const CharMaps::Glyph& g = st.maps.key_glyphs[static_cast<int>(st.context)][k];
+  if (g.size != CharMaps::Glyph::too_long) {
+    st.out.glyph(g);
+  } else {
+    st.out += st.maps.localize(st.context, k);
+  }
 }
 
 // A character of a prepared digit string: a digit, a space (group place), "." or "#" padding.
-void emit_char(FormatState& st, char c) {
+inline void emit_char(FormatState& st, char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 128) {
+    const CharMaps::Glyph& g = st.maps.glyphs[static_cast<int>(st.context)][u];
+    if (g.size != CharMaps::Glyph::too_long) {
+      st.out.glyph(g);
+      return;
+    }
+  }
   const int key = map_key_of(c);
   if (key >= 0) {
     st.out += st.maps.localize(st.context, key);
