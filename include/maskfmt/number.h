@@ -159,6 +159,10 @@ int compare(const Money& a, const Money& b);
 // Rounds x to a multiple of |period|, ties to the even multiple.
 // round_even_to(123.456, 0.01) → 123.46; round_even_to(2.5, 1.0) → 2.0.
 double round_even_to(double x, double period);
+// The same rounding, also reporting the whole multiple n of |period| that the result was made
+// from (|result| = n × |period|, or n ÷ (1 / |period|) for periods below 1); multiple is set to
+// -1 when x was returned unchanged or is not finite.
+double round_even_to(double x, double period, double& multiple);
 // Exact money rounding; fails with "money! overflow/underflow" when the digit counts of amount
 // and period differ by more than 16. A zero amount or period returns the amount unchanged.
 Money round_even_to(const Money& x, const Money& period);

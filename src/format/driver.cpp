@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -137,6 +138,15 @@ int split_figures(double x) {
   return 15;
 }
 
+// k when the mask's rounding period is exactly 1 / 10^k computed in floats (fractional mode,
+// no rounding digits, no exponent, k ≤ 22 fraction figures so that 10^k is exact); else -1.
+int decimal_period_places(const MaskAnalysis& m) {
+  if (!m.fractional() || m.got_exp != 0) return -1;
+  if (m.rounding[idx(Scope::whole)] + m.rounding[idx(Scope::frac)] != 0) return -1;
+  const int k = m.max[idx(Scope::frac)];
+  return k <= 22 ? k : -1;
+}
+
 void run(FormatState& st, const Number& value) {
   const MaskAnalysis& m = st.mask;
   double num = to_float(value);
@@ -211,7 +221,18 @@ void run(FormatState& st, const Number& value) {
       }
     }
   }
-  if (!is_money) float_rounded = round_float(num, prec, period);
+  // A mask whose period is one unit of its last fraction figure, 10^-k, takes its digits from
+  // the whole multiple n that the rounding computed (see below); -1 when that does not apply.
+  double decimal_multiple = -1;
+  const int decimal_places = decimal_period_places(m);
+  if (!is_money) {
+    if (decimal_places >= 0) {
+      // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
+      float_rounded = round_even_to(num, prec, decimal_multiple);
+    } else {
+      float_rounded = round_float(num, prec, period);
+    }
+  }
 
   // The exponent is taken again after rounding (96 through "0E0" becomes 1E2).
   const bool rounded_zero = is_money ? money_rounded.is_zero() : float_rounded == 0;
@@ -223,6 +244,16 @@ void run(FormatState& st, const Number& value) {
 
   if (is_money) {
     split_money(money_rounded, base, split);
+  } else if (decimal_multiple >= 0 && decimal_multiple < 1e15) {
+    // The rounding gave v = fl(n / r) with n a whole number below 10^15, r = fl(1 / s) and
+    // s = fl(10^-k), k ≤ 22 (or v = n for k = 0). Each step rounds by at most 2^-53, so v lies
+    // within a relative 3.4e-16 of the decimal D = n × 10^-k. D has at most 15 significant
+    // digits; the decimals of 15 digits around D lie at least D × 10^-15 apart (10 times closer
+    // only below a power of ten 10^e ≤ D, and those are more than 10^e × 10^-15 / 2 away from
+    // v), so D is the unique 15-digit decimal nearest to v: generate_digits(v, 15) yields the
+    // digits of n, trailing zeros dropped, and split_figures(v) is 15 since v is 0 or normal.
+    split_decimal_into(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
+                       float_rounded < 0.0, base, split);
   } else {
     split_float_into(float_rounded, base, split_figures(float_rounded), split);
   }

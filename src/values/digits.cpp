@@ -90,15 +90,11 @@ GeneratedDigits generate_digits(double d, int limit) {
   return g;
 }
 
-SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& result) {
-  if (figures < 0) figures = 0;
-  exp = std::clamp(exp, -split_exp_limit, split_exp_limit);
-  const GeneratedDigits g = generate_digits(number, figures);
-  if (g.point == special_position) {
-    raise(Category::script, "invalid argument: " + float_text(number), "invalid-arg");
-  }
+namespace {
 
-  result.sign.assign(1, number < 0.0 ? '-' : '+');
+// Places generated digits around 10^exp (exp already clamped) into the five strings.
+void place_digits(const GeneratedDigits& g, bool negative, int exp, SplitRecord& result) {
+  result.sign.assign(1, negative ? '-' : '+');
   if (g.point == zero_position) {
     result.whole.assign(1, '0');
     result.frac.assign(1, '0');
@@ -121,6 +117,45 @@ SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& 
   result.exp_sign.assign(1, exp < 0 ? '-' : '+');
   char buf[12];
   result.exp.assign(buf, write_int(buf, exp < 0 ? -exp : exp));
+}
+
+}  // namespace
+
+SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& result) {
+  if (figures < 0) figures = 0;
+  exp = std::clamp(exp, -split_exp_limit, split_exp_limit);
+  const GeneratedDigits g = generate_digits(number, figures);
+  if (g.point == special_position) {
+    raise(Category::script, "invalid argument: " + float_text(number), "invalid-arg");
+  }
+  place_digits(g, number < 0.0, exp, result);
+  return result;
+}
+
+SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
+                                SplitRecord& result) {
+  exp = std::clamp(exp, -split_exp_limit, split_exp_limit);
+  GeneratedDigits g;
+  if (n == 0) {
+    g.point = zero_position;
+    negative = false;
+  } else {
+    char buf[20];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    while (n % 10 == 0) {  // trailing zeros are dropped, the point moves instead
+      n /= 10;
+      --k;
+    }
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    g.length = static_cast<int>(end - p);
+    std::copy(p, end, g.digits);
+    g.point = g.length - k;
+  }
+  place_digits(g, negative, exp, result);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // A split record for 12300.0 at exponent base 4 reads "+", "1", "23", "+", "4": 1.23 × 10^4.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ GeneratedDigits generate_digits(double d, int limit);
 // exp is clamped to ±5000. Throws the script Error "invalid argument: 1.#INF" for an infinity
 // or NaN, leaving result untouched. split_float_into(123.456, 2, 0, r) → "+" "1" "23456" "+" "2".
 SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& result);
+
+// Splits the decimal n × 10^-k (n < 10^17, k ≥ 0) around 10^exp as split_float_into splits a
+// float whose digits are those of n: the caller has proved that they are (see the driver's
+// rounding to a power of ten). A zero gives "+" "0" "0".
+// split_decimal_into(12345, 2, true, 0, r) → "-" "123" "45" "+" "0".
+SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
+                                SplitRecord& result);
 
 // split_float_into with a fresh record.
 SplitRecord split_float(double number, int exp, int figures);

@@ -193,6 +193,12 @@ Number multiply(const Number& n, std::int32_t factor) {
 }
 
 double round_even_to(double x, double period) {
+  double multiple;
+  return round_even_to(x, period, multiple);
+}
+
+double round_even_to(double x, double period, double& multiple) {
+  multiple = -1;
   if (!std::isfinite(x)) return x;  // infinities unchanged, NaN stays NaN
   const double s = std::fabs(period);
   const double a = std::fabs(x);
@@ -200,7 +206,7 @@ double round_even_to(double x, double period) {
   if (s == 0.0) return x;
   if (std::isnan(s)) return s;
   // x has no digits at that period.
-  if (std::ldexp(a, -53) > s) return x;
+  if (a * 0x1p-53 > s) return x;  // (the product by a power of two rounds as ldexp does)
   // The only finite multiple of an infinite period is zero.
   if (std::isinf(s)) return std::copysign(0.0, x);
 
@@ -223,6 +229,7 @@ double round_even_to(double x, double period) {
   const double n = round_half_even(q);
   const double result = by_reciprocal ? n / r : n * s;
   if (std::isinf(result)) math_overflow();
+  multiple = n;
   return std::copysign(result, x);
 }
 
