@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -147,6 +148,59 @@ int decimal_period_places(const MaskAnalysis& m) {
   return k <= 22 ? k : -1;
 }
 
+void set_char(std::string& s, char c) {
+  if (s.size() == 1) {
+    s[0] = c;
+  } else {
+    s.assign(1, c);
+  }
+}
+
+// The split and prepared digit strings of the decimal n × 10^-k (n < 10^15, k ≤ 22) through
+// a fractional mask without exponent: the same strings as split_decimal_into(n, k, negative,
+// 0) followed by the driver's trimming, padding and reversal (regrouping is left to the
+// caller). With the digits of n padded with leading zeros to at least k + 1 of them, the whole
+// part is all but the last k digits (so "0" below 1) and the fraction is the last k digits
+// without trailing zeros, which the trimming keeps as they are; a fraction without digits
+// becomes min/frac zeros either way.
+void prepare_decimal(std::uint64_t n, int k, bool negative, const MaskAnalysis& m,
+                     SplitRecord& split) {
+  const int min_whole = m.min[idx(Scope::whole)], max_whole = m.max[idx(Scope::whole)];
+  const int min_frac = m.min[idx(Scope::frac)];
+  char buf[48];  // least significant digit first: buf[0, k) the fraction, the whole after it
+  int size = 0;
+  do {
+    buf[size++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (size < k + 1) buf[size++] = '0';
+  int frac_first = 0;  // the fraction without trailing zeros is buf[frac_first, k), reversed
+  while (frac_first < k && buf[frac_first] == '0') ++frac_first;
+  const int frac_digits = k - frac_first;
+
+  // The fraction in reading order, padded to min/frac, then reversed: the padding zeros come
+  // first, then the digits from the last to the first.
+  std::string& frac = split.frac;
+  frac.clear();
+  if (frac_digits < min_frac) frac.append(static_cast<std::size_t>(min_frac - frac_digits), '0');
+  frac.append(buf + frac_first, static_cast<std::size_t>(frac_digits));
+
+  // The whole part, already reversed: "0" gives way to the padding when a fraction shows.
+  std::string& whole = split.whole;
+  const int whole_digits = size - k;
+  if (whole_digits == 1 && buf[k] == '0' && !frac.empty()) {
+    whole.clear();
+  } else {
+    whole.assign(buf + k, static_cast<std::size_t>(whole_digits));
+  }
+  pad(whole, min_whole, '0');
+  pad(whole, max_whole, '#');
+
+  set_char(split.sign, negative ? '-' : '+');
+  set_char(split.exp_sign, '+');
+  set_char(split.exp, '0');
+}
+
 void run(FormatState& st, const Number& value) {
   const MaskAnalysis& m = st.mask;
   double num = to_float(value);
@@ -242,9 +296,11 @@ void run(FormatState& st, const Number& value) {
   }
   st.base = base;
 
+  bool prepared = false;  // the digit strings are split and prepared already
   if (is_money) {
     split_money(money_rounded, base, split);
   } else if (decimal_multiple >= 0 && decimal_multiple < 1e15) {
+    prepared = true;
     // The rounding gave v = fl(n / r) with n a whole number below 10^15, r = fl(1 / s) and
     // s = fl(10^-k), k ≤ 22 (or v = n for k = 0). Each step rounds by at most 2^-53, so v lies
     // within a relative 3.4e-16 of the decimal D = n × 10^-k. D has at most 15 significant
@@ -252,8 +308,9 @@ void run(FormatState& st, const Number& value) {
     // only below a power of ten 10^e ≤ D, and those are more than 10^e × 10^-15 / 2 away from
     // v), so D is the unique 15-digit decimal nearest to v: generate_digits(v, 15) yields the
     // digits of n, trailing zeros dropped, and split_figures(v) is 15 since v is 0 or normal.
-    split_decimal_into(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
-                       float_rounded < 0.0, base, split);
+    // prepare_decimal writes what split_decimal_into followed by the preparation below gives.
+    prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
+                    float_rounded < 0.0, m, split);
   } else {
     split_float_into(float_rounded, base, split_figures(float_rounded), split);
   }
@@ -264,28 +321,30 @@ void run(FormatState& st, const Number& value) {
   std::string& whole = split.whole;
   std::string& frac = split.frac;
   std::string& ex = split.exp;
-  cut_trailing_zeros(frac, min_frac);
-  if (m.fractional() && whole == "0" && !frac.empty()) whole.clear();
-  std::reverse(whole.begin(), whole.end());
-  std::reverse(ex.begin(), ex.end());
-  if (m.fractional()) {
-    pad(whole, min_whole, '0');
-    pad(frac, min_frac, '0');
-    pad(whole, max_whole, '#');
-  } else {
-    int total = static_cast<int>(whole.size() + frac.size());
-    if (whole == "0") {
-      const std::size_t first = frac.find_first_of("123456789");
-      total = first == std::string::npos ? 0 : static_cast<int>(frac.size() - first);
+  if (!prepared) {
+    cut_trailing_zeros(frac, min_frac);
+    if (m.fractional() && whole == "0" && !frac.empty()) whole.clear();
+    std::reverse(whole.begin(), whole.end());
+    std::reverse(ex.begin(), ex.end());
+    if (m.fractional()) {
+      pad(whole, min_whole, '0');
+      pad(frac, min_frac, '0');
+      pad(whole, max_whole, '#');
+    } else {
+      int total = static_cast<int>(whole.size() + frac.size());
+      if (whole == "0") {
+        const std::size_t first = frac.find_first_of("123456789");
+        total = first == std::string::npos ? 0 : static_cast<int>(frac.size() - first);
+      }
+      pad(frac, static_cast<int>(frac.size()) + std::max(0, min_whole - total), '0');
+      // The fraction is grouped outwards from the decimal point with the whole part's sizes.
+      regroup(frac, m.groups_whole);
     }
-    pad(frac, static_cast<int>(frac.size()) + std::max(0, min_whole - total), '0');
-    // The fraction is grouped outwards from the decimal point with the whole part's sizes.
-    regroup(frac, m.groups_whole);
-  }
-  std::reverse(frac.begin(), frac.end());
-  if (m.got_exp != 0) {
-    pad(ex, m.min[idx(Scope::exp)], '0');
-    pad(ex, m.max[idx(Scope::exp)], '#');
+    std::reverse(frac.begin(), frac.end());
+    if (m.got_exp != 0) {
+      pad(ex, m.min[idx(Scope::exp)], '0');
+      pad(ex, m.max[idx(Scope::exp)], '#');
+    }
   }
   regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
   regroup(ex, m.groups_exp, m.max[idx(Scope::exp)]);
@@ -321,7 +380,8 @@ char FormatState::mantissa_sign() const {
 }
 
 void regroup(std::string& s, const std::vector<int>& sizes, int after) {
-  if (sizes.size() < 2) return;
+  // A separator goes only where at least `after` characters lie before it, inside the string.
+  if (sizes.size() < 2 || s.size() <= static_cast<std::size_t>(after)) return;
   const std::size_t g2 = static_cast<std::size_t>(sizes[sizes.size() - 2]);
   // Walks the string as it grows: pos counts characters of the grouped string, and the end
   // test reads its current length, separators already inserted included. The result is built
@@ -348,8 +408,9 @@ void regroup(std::string& s, const std::vector<int>& sizes, int after) {
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out) {
-  std::optional<Scratch> local;
-  Scratch& s = scratch.busy ? local.emplace() : scratch;
+  std::unique_ptr<Scratch> local;  // only for a nested call
+  if (scratch.busy) local = std::make_unique<Scratch>();
+  Scratch& s = local ? *local : scratch;
   s.busy = true;
   OutBuf buf(s.text);
   FormatState st{mask,   maps, buf, 0,     {}, Context::none, Scope::whole, s.split,

@@ -3,6 +3,7 @@
 #include "maskfmt/format.h"
 
 #include <array>
+#include <cstring>
 
 #include "format/engine.h"
 #include "maskfmt/locale.h"
@@ -33,8 +34,35 @@ struct RecentMasks {
 };
 thread_local RecentMasks recent_masks;
 
+// The maps of the locale this thread used last, so that a run of calls in one locale skips the
+// cache's lock and case-blind lookup. Maps are never replaced once cached, so a remembered
+// pointer stays right for its name.
+struct LastMaps {
+  static constexpr std::size_t max_name = 32;
+  char name[max_name];
+  std::size_t size = 0;
+  const engine::CharMaps* maps = nullptr;
+};
+thread_local LastMaps last_maps;
+
 const engine::CharMaps& maps_of(std::string_view locale) {
-  return locale.empty() ? engine::update_charmap() : engine::charmaps_for(locale);
+  if (locale.empty()) {
+    // The current locale: its name is read on every call, since load_locale may change it.
+    engine::ensure_locale_data();
+    locale = locale_record().locale();
+  }
+  LastMaps& last = last_maps;
+  if (last.maps != nullptr && locale.size() == last.size &&
+      std::memcmp(locale.data(), last.name, last.size) == 0) {
+    return *last.maps;
+  }
+  const engine::CharMaps& maps = engine::charmaps_for(locale);
+  if (locale.size() <= LastMaps::max_name) {
+    std::memcpy(last.name, locale.data(), locale.size());
+    last.size = locale.size();
+    last.maps = &maps;
+  }
+  return maps;
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
