@@ -3,6 +3,7 @@
 #include "format/charmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -231,8 +232,26 @@ const CharMaps& update_charmap() {
 std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query) {
   if (size > 4) size = 4;  // a longer run shows the full name, the longest form there is
   if (maps.fixed_currency) return maps.fixed_texts[size - 1];
-  const CurrencyEntry* entry =
-      maps.currency_names != nullptr ? maps.currency_names->find(query.code) : nullptr;
+  // The entry this thread found last: formatting many amounts in one currency looks it up once.
+  // Tables and maps are never replaced, so the remembered entry stays right for its key.
+  struct LastEntry {
+    const CharMaps* maps = nullptr;
+    char code[4] = {};
+    const CurrencyEntry* entry = nullptr;
+  };
+  thread_local LastEntry last;
+  const CurrencyEntry* entry;
+  if (last.maps == &maps && query.code.size() == 3 && last.entry != nullptr &&
+      std::memcmp(query.code.data(), last.code, 3) == 0) {
+    entry = last.entry;
+  } else {
+    entry = maps.currency_names != nullptr ? maps.currency_names->find(query.code) : nullptr;
+    if (entry != nullptr && query.code.size() == 3) {
+      last.maps = &maps;
+      std::memcpy(last.code, query.code.data(), 3);
+      last.entry = entry;
+    }
+  }
   if (entry == nullptr) {
     raise(Category::user,
           "Currency " + std::string(query.code) + " has no names in locale " + maps.name);

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,37 @@ int decimal_period_places(const MaskAnalysis& m) {
   return k <= 22 ? k : -1;
 }
 
+int digit_count(std::uint64_t v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+// round_even_to on money, in 64-bit arithmetic when both counts of units fit in 64 bits (the
+// usual amounts); the other cases, and every one that fails, are left to round_even_to.
+Money round_money(const Money& x, const Money& period) {
+  constexpr uint128 wide = std::numeric_limits<std::uint64_t>::max();
+  if (x.is_zero() || period.is_zero() || x.units > wide || period.units > wide) {
+    return round_even_to(x, period);
+  }
+  const auto v = static_cast<std::uint64_t>(x.units);
+  const auto s = static_cast<std::uint64_t>(period.units);
+  if (digit_count(v) - digit_count(s) > 16) return round_even_to(x, period);  // fails
+  const std::uint64_t r = v % s;
+  const std::uint64_t down = v - r;
+  const std::uint64_t q = down / s;
+  uint128 result = down;
+  if (r > s - r || (r == s - r && q % 2 != 0)) result += s;
+  if (result > Money::max_units) return round_even_to(x, period);  // fails
+  Money m = x;
+  m.units = result;
+  if (result == 0) m.negative = false;
+  return m;
+}
+
 void set_char(std::string& s, char c) {
   if (s.size() == 1) {
     s[0] = c;
@@ -260,15 +292,33 @@ void run(FormatState& st, const Number& value) {
   if (is_money) {
     Money money_period;  // zero: money holds five fraction digits, nothing to round
     if (prec > 0.00001) {
-      try {
-        money_period = to_money(prec);
-      } catch (const Error&) {
+      // The conversion of the period this thread made last: a mask gives the same period
+      // for every amount (in fractional mode without exponent).
+      struct LastPeriod {
+        double prec = 0;  // 0: none yet
+        bool ok = false;
+        Money money;
+      };
+      thread_local LastPeriod last;
+      if (last.prec != prec) {
+        last.prec = 0;
+        try {
+          last.money = to_money(prec);
+          last.ok = true;
+        } catch (const Error&) {
+          last.ok = false;
+        }
+        last.prec = prec;
+      }
+      if (last.ok) {
+        money_period = last.money;
+      } else {
         is_money = false;
       }
     }
     if (is_money) {
       try {
-        money_rounded = round_even_to(scaled.money(), money_period);
+        money_rounded = round_money(scaled.money(), money_period);
       } catch (const Error&) {
         is_money = false;
         num = to_float(scaled);

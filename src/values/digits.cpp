@@ -168,8 +168,16 @@ SplitRecord split_float(double number, int exp, int figures) {
 MoneyDigits money_digits(const Money& m) {
   MoneyDigits md;
   constexpr std::uint64_t unit_scale = 100000;  // 10^frac_digits
-  const auto whole = static_cast<std::uint64_t>(m.units / unit_scale);
-  auto frac = static_cast<std::uint64_t>(m.units % unit_scale);
+  std::uint64_t whole, frac;
+  if (m.units <= std::numeric_limits<std::uint64_t>::max()) {
+    // The usual amounts: 64-bit division is much cheaper than 128-bit.
+    const auto units = static_cast<std::uint64_t>(m.units);
+    whole = units / unit_scale;
+    frac = units % unit_scale;
+  } else {
+    whole = static_cast<std::uint64_t>(m.units / unit_scale);
+    frac = static_cast<std::uint64_t>(m.units % unit_scale);
+  }
   char* end = std::to_chars(md.text, md.text + 18, whole).ptr;
   md.whole_length = static_cast<int>(end - md.text);
   for (int i = Money::frac_digits - 1; i >= 0; --i) {
