@@ -310,6 +310,8 @@ void CharMaps::resolve() {
       const int key = map_key_of(as_char);
       fill(glyphs[c][ch], key >= 0 ? resolved[c][key] : std::string_view(&as_char, 1));
     }
+    all_short[c] = true;
+    for (const Glyph& g : glyphs[c]) all_short[c] = all_short[c] && g.size != Glyph::too_long;
   }
 }
 

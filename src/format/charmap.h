@@ -105,6 +105,7 @@ struct CharMaps {
   static_assert(sizeof(Glyph) == 16);
   std::array<std::array<Glyph, 128>, 3> glyphs{};
   std::array<std::array<Glyph, map_key_count>, 3> key_glyphs{};  // the same by key
+  std::array<bool, 3> all_short{};  // no glyph of the context is too long
 };
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the

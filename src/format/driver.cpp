@@ -113,7 +113,8 @@ void pad(std::string& s, int length, char c) {
 // multiple of the period (result zero) or beyond the float range once rounded. A subnormal
 // period holds only a few digits of precision, so multiples of it would come out visibly off
 // (1e-310 to a tenth of 1e-310 as 9.99999999999995e-311): it is rounded in extended precision.
-double round_float(double x, double prec, const Period& period) {
+double round_float(double x, double prec, const Period& period, double& multiple) {
+  multiple = -1;
   if (std::isinf(prec) || std::isnan(prec)) {
     const long double wide = period.wide();
     if (std::isfinite(wide) && std::fabs(static_cast<long double>(x)) > wide / 2) {
@@ -128,7 +129,18 @@ double round_float(double x, double prec, const Period& period) {
     const long double n = std::nearbyint(a / wide);  // ties to even
     return std::copysign(static_cast<double>(n * wide), x);
   }
-  return round_even_to(x, prec);
+  return round_even_to(x, prec, multiple);
+}
+
+// True when v is the float nearest to the decimal n × 10^j, for a whole n below 10^15 and
+// |j| ≤ 22: 10^|j| is exact, so one correctly rounded product or quotient gives that float.
+// Then the 15 significant digits of v are the digits of n (see generate_digits: the digits of
+// a decimal within v's rounding interval, when no more than 15, are its 15-figure digits; n ×
+// 10^j is at least 10^-22, so v is normal).
+bool is_nearest_to_decimal(double v, double n, int j) {
+  if (!(n >= 1 && n < 1e15) || j < -22 || j > 22) return false;
+  const double d = j >= 0 ? n * pow10(j) : n / pow10(-j);
+  return d == std::fabs(v);
 }
 
 // A float shows at most 15 significant digits. A subnormal float holds fewer than 15 digits
@@ -282,6 +294,7 @@ void run(FormatState& st, const Number& value) {
   // and of the whole figures; in significant mode it rounds to the required whole digits, in
   // steps of the whole figures' rounding digits.
   const Period period{m, exp, base};
+  const int period_base = base;
   const double prec = period.value();
 
   // Rounding: exact money when the period is a money amount, else (or when money rounding
@@ -334,7 +347,7 @@ void run(FormatState& st, const Number& value) {
       // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
       float_rounded = round_even_to(num, prec, decimal_multiple);
     } else {
-      float_rounded = round_float(num, prec, period);
+      float_rounded = round_float(num, prec, period, decimal_multiple);
     }
   }
 
@@ -344,12 +357,14 @@ void run(FormatState& st, const Number& value) {
     const double f = is_money ? to_float(Number(money_rounded)) : float_rounded;
     base = base_of(exponent_of(f).value_or(0), rounding_exp);
   }
+  // The power of ten of one unit of the last fraction figure, for the exactness test below.
+  const int unit_exp = period_base - m.max[idx(Scope::frac)];
   st.base = base;
 
   bool prepared = false;  // the digit strings are split and prepared already
   if (is_money) {
     split_money(money_rounded, base, split);
-  } else if (decimal_multiple >= 0 && decimal_multiple < 1e15) {
+  } else if (decimal_places >= 0 && decimal_multiple >= 0 && decimal_multiple < 1e15) {
     prepared = true;
     // The rounding gave v = fl(n / r) with n a whole number below 10^15, r = fl(1 / s) and
     // s = fl(10^-k), k ≤ 22 (or v = n for k = 0). Each step rounds by at most 2^-53, so v lies
@@ -361,6 +376,9 @@ void run(FormatState& st, const Number& value) {
     // prepare_decimal writes what split_decimal_into followed by the preparation below gives.
     prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
                     float_rounded < 0.0, m, split);
+  } else if (m.fractional() && is_nearest_to_decimal(float_rounded, decimal_multiple, unit_exp)) {
+    split_decimal_into(static_cast<std::uint64_t>(decimal_multiple), -unit_exp, float_rounded < 0.0,
+                       base, split);
   } else {
     split_float_into(float_rounded, base, split_figures(float_rounded), split);
   }

@@ -51,6 +51,13 @@ class OutBuf {
     std::memcpy(p_, &g, sizeof g);
     p_ += g.size;
   }
+  // Direct writing of at most max_bytes: begin_write returns where to write, end_write takes
+  // the position after the last byte written.
+  char* begin_write(std::size_t max_bytes) {
+    room(max_bytes);
+    return p_;
+  }
+  void end_write(char* p) { p_ = p; }
   std::string_view view() const { return {begin_, static_cast<std::size_t>(p_ - begin_)}; }
 
  private:

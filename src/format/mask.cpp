@@ -236,6 +236,13 @@ MaskAnalysis analyze_mask(std::string_view mask) {
     std::optional<std::string> order = get_lengths(a, s);
     if (!a.order_error) a.order_error = std::move(order);
     a.rounding[idx(s)] = rounding_of(a.figures[idx(s)]);
+    const ScopeRange r = a.range[idx(s)];
+    bool plain = r.set();
+    for (int i = r.head; plain && i < r.tail; ++i) {
+      const char c = mask[static_cast<std::size_t>(i)];
+      plain = is_figure(c) || c == ' ';
+    }
+    a.plain[idx(s)] = plain;
   }
   return a;
 }

@@ -76,6 +76,8 @@ struct MaskAnalysis {
   std::array<int, scope_count> min{}, max{};
   // Rounding digits of each scope's figures: "#05" → 5; 0 when there are none.
   std::array<double, scope_count> rounding{};
+  // Scopes whose range holds nothing but figures and spaces (merged without decoding text).
+  std::array<bool, scope_count> plain{};
   // The first figure-order error, raised only for values that are not NaN or infinite.
   std::optional<std::string> order_error;
 

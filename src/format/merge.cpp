@@ -1,6 +1,7 @@
 // Merging: the text outside the digit ranges (signs, currency, percent, exponent marker,
 // decimal separator, literal text) and the digit ranges themselves, every produced character
 // going through the character maps.
+#include <cstring>
 #include <string>
 
 #include "format/engine.h"
@@ -66,12 +67,57 @@ bool holds_nonzero_digit(const std::string& s) {
   return s.find_first_of("123456789") != std::string::npos;
 }
 
+// Writes glyphs straight into the output: the caller reserved 16 bytes for each.
+inline char* put(char* w, const CharMaps::Glyph& g) {
+  std::memcpy(w, &g, sizeof g);
+  return w + g.size;
+}
+
+// merge_whole for a range of figures and spaces only, in a context without long texts: the
+// same output, one glyph per character, the digits read from the end of s.
+void merge_whole_plain(FormatState& st, Scope scope, std::string& s) {
+  const MaskAnalysis& m = st.mask;
+  const auto& glyphs = st.maps.glyphs[static_cast<int>(st.context)];
+  const ScopeRange r = m.range[idx(scope)];
+  std::size_t pos = s.size();
+  const std::size_t max = static_cast<std::size_t>(m.max[idx(scope)]);
+  const std::size_t extra = pos > max ? pos - max : 0;
+  char* w = st.out.begin_write(sizeof(CharMaps::Glyph) *
+                               (extra + static_cast<std::size_t>(r.tail - r.head)));
+  for (std::size_t k = 0; k < extra; ++k) w = put(w, glyphs[static_cast<unsigned char>(s[--pos])]);
+  bool last_padding = false;
+  const char* mask = m.mask.data();
+  for (int i = r.head; i < r.tail; ++i) {
+    if (mask[i] == ' ') {
+      if (!last_padding) w = put(w, glyphs[' ']);
+    } else if (pos > 0) {
+      const char d = s[--pos];
+      last_padding = d == '#';
+      w = put(w, glyphs[static_cast<unsigned char>(d)]);
+    }
+  }
+  st.out.end_write(w);
+  s.resize(pos);
+}
+
+// True when every character of s is ASCII, so that the glyph tables cover it.
+bool all_ascii(const std::string& s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 128) return false;
+  }
+  return true;
+}
+
 // The positional digit range of the whole part (fractional mode) or of the exponent.
 void merge_whole(FormatState& st, Scope scope) {
   const MaskAnalysis& m = st.mask;
   std::string& s = scope == Scope::whole ? st.split.whole : st.split.exp;
   const bool sign_place = scope == Scope::whole ? m.sign_whole : m.sign_exp;
   if (!sign_place && st.get_sign() == '-') emit(st, MapKey::minus);
+  if (m.plain[idx(scope)] && st.maps.all_short[static_cast<int>(st.context)] && all_ascii(s)) {
+    merge_whole_plain(st, scope, s);
+    return;
+  }
   // Digits beyond the mask's figures come first: the part is always shown in full.
   const int extra = static_cast<int>(s.size()) - m.max[idx(scope)];
   for (int k = 0; k < extra; ++k) emit_char(st, take(s));
@@ -97,12 +143,38 @@ void merge_whole(FormatState& st, Scope scope) {
   }
 }
 
+// merge_frac for a range of figures and spaces only (see merge_whole_plain).
+void merge_frac_plain(FormatState& st, std::string& s) {
+  const MaskAnalysis& m = st.mask;
+  const auto& glyphs = st.maps.glyphs[static_cast<int>(st.context)];
+  const ScopeRange r = m.range[idx(Scope::frac)];
+  std::size_t pos = s.size();
+  char* w = st.out.begin_write(sizeof(CharMaps::Glyph) * static_cast<std::size_t>(r.tail - r.head));
+  const char* mask = m.mask.data();
+  for (int i = r.head; i < r.tail; ++i) {
+    const char c = mask[i];
+    if (c >= '0' && c <= '9') {
+      w = put(w, glyphs[pos == 0 ? '0' : static_cast<unsigned char>(s[--pos])]);
+    } else if (pos > 0) {
+      // "#" shows the next digit, a space a group separator, while digits remain.
+      w = put(w, glyphs[c == ' ' ? ' ' : static_cast<unsigned char>(s[--pos])]);
+    }
+  }
+  st.out.end_write(w);
+  s.resize(pos);
+}
+
 // The fraction range in fractional mode.
 void merge_frac(FormatState& st) {
   const MaskAnalysis& m = st.mask;
   const ScopeRange r = m.range[idx(Scope::frac)];
   if (!r.has_figures()) return;
   std::string& s = st.split.frac;
+  if (m.plain[idx(Scope::frac)] && st.maps.all_short[static_cast<int>(st.context)] &&
+      all_ascii(s)) {
+    merge_frac_plain(st, s);
+    return;
+  }
   for (int i = r.head; i < r.tail;) {
     const char c = m.mask[static_cast<std::size_t>(i)];
     if (c >= '0' && c <= '9') {
