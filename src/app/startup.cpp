@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/embedded_checks.h"
+#include "app/format_module.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
 
@@ -31,9 +32,12 @@ std::vector<Module> standard_modules() {
   // 6. Locale data: the record with every built-in locale and quv; en becomes current.
   modules.push_back({"locale", [](script::Runtime&) { install_locale_data(); }, "", "", true});
   // 7. - 9. `once` ... `anonymize`, the catch helpers, `reshape`, iteration go here.
-  // 10. THE FORMATTING ENGINE MODULE GOES HERE: its script bindings (`exponent-of`, the engine
-  //     natives, `split-money`) installed, then its checks (checks "format").
-  // 11. `format`, `legend`, `known` and the fixed-width font name go here.
+  // 10. The formatting engine: the context `formatting`, `split-float`, `exponent-of`,
+  //     `load-locale` and `format` (which the engine's test list uses for named formats), then
+  //     the engine's checks.
+  modules.push_back(format_engine_module());
+  // 11. `legend` and `known`; the fixed-width font name is the window's own.
+  modules.push_back(format_entry_module());
   return modules;
 }
 
