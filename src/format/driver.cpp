@@ -362,7 +362,14 @@ void run(FormatState& st, const Number& value) {
   st.base = base;
 
   bool prepared = false;  // the digit strings are split and prepared already
-  if (is_money) {
+  if (is_money && m.fractional() && m.got_exp == 0 &&
+      money_rounded.units <= std::numeric_limits<std::uint64_t>::max()) {
+    // split_money at base 0 gives the integer digits and all five fraction digits; trimming
+    // the fraction keeps what prepare_decimal keeps for the same units with k = 5.
+    prepared = true;
+    prepare_decimal(static_cast<std::uint64_t>(money_rounded.units), Money::frac_digits,
+                    money_rounded.negative && !money_rounded.is_zero(), m, split);
+  } else if (is_money) {
     split_money(money_rounded, base, split);
   } else if (decimal_places >= 0 && decimal_multiple >= 0 && decimal_multiple < 1e15) {
     prepared = true;
