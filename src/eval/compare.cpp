@@ -94,6 +94,7 @@ bool cells_equal(Runtime& rt, const Value& a, const Value& b, bool strict, int d
 }
 
 bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth) {
+  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   if (is_number(a.kind) && is_number(b.kind)) {
     if (strict && a.kind != b.kind) return false;
     if (a.kind == Kind::money || b.kind == Kind::money) {

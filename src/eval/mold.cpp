@@ -168,6 +168,19 @@ class Molder {
   }
 
   void mold(const Value& v, int depth, bool top_only = false) {
+    // Every nesting (lists, paths, maps, objects, error arguments) is bounded, cycles included.
+    struct Nest {
+      Molder& m;
+      explicit Nest(Molder& molder) : m(molder) {
+        if (++m.nest_ > m.rt_.max_value_depth) {
+          --m.nest_;
+          m.rt_.raise("too-deep", {integer_value(m.rt_.max_value_depth)});
+        }
+      }
+      Nest(const Nest&) = delete;
+      Nest& operator=(const Nest&) = delete;
+      ~Nest() { --m.nest_; }
+    } nest(*this);
     switch (v.kind) {
       case Kind::unset:
         out += "unset";
@@ -391,6 +404,7 @@ class Molder {
   MoldOptions opt_;
   std::vector<const void*> objects_;
   std::vector<Series*> active_;
+  int nest_ = 0;
 
   std::string tail_text(const Value& v) {
     const std::u32string& c = v.b.ser->chars;

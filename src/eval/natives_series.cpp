@@ -36,19 +36,21 @@ std::vector<Value> items_for_cells(const Value& value, bool only) {
   return {v};
 }
 
-std::u32string chars_for(Runtime& rt, const Value& value) {
+std::u32string chars_for(Runtime& rt, const Value& value, int depth = 0) {
+  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   if (is_string(value.kind)) return value.b.ser->chars.substr(pos_of(value));
   if (value.kind == Kind::char_) return std::u32string(1, value.a.ch);
   if (value.kind == Kind::list || value.kind == Kind::group) {
     std::u32string out;
     for (std::size_t k = pos_of(value); k < value.b.ser->cells.size(); ++k)
-      out += chars_for(rt, value.b.ser->cells[k]);
+      out += chars_for(rt, value.b.ser->cells[k], depth + 1);
     return out;
   }
   return utf8_decode(rt.form(value));
 }
 
-std::string bytes_for(Runtime& rt, const Value& value) {
+std::string bytes_for(Runtime& rt, const Value& value, int depth = 0) {
+  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   if (value.kind == Kind::binary) return value.b.ser->bytes.substr(pos_of(value));
   if (value.kind == Kind::integer) {
     if (value.a.i < 0 || value.a.i > 255) rt.raise("out-of-range", {value});
@@ -63,7 +65,7 @@ std::string bytes_for(Runtime& rt, const Value& value) {
   if (value.kind == Kind::list) {
     std::string out;
     for (std::size_t k = pos_of(value); k < value.b.ser->cells.size(); ++k)
-      out += bytes_for(rt, value.b.ser->cells[k]);
+      out += bytes_for(rt, value.b.ser->cells[k], depth + 1);
     return out;
   }
   rt.raise("invalid-arg", {value});

@@ -63,6 +63,12 @@ TEST(Mold, CutCountsCharactersNotBytes) {
 
 TEST(Mold, CyclicAndDeepListsDoNotCrash) {
   EXPECT_EQ(testing::run("b: copy [1] append/only b b mold b"), "\"[1 [...]]\"");
+  for (const char* cyclic :
+       {"m: #(k: 1) m/k: m mold m", "a: #(k: 1) a/k: a c: #(k: 1) c/k: c a = c",
+        "b: [1] append/only b b append \"\" b", "b: [1] append/only b b append #{} b"}) {
+    EXPECT_EQ(testing::run(cyclic).rfind("*** Script Error: nesting deeper than 512 levels", 0), 0u)
+        << cyclic;
+  }
   std::string deep = testing::run("b: [] loop 2000 [b: reduce [b]] mold b");
   EXPECT_EQ(deep.rfind("*** Script Error: nesting deeper than 512 levels", 0), 0u) << deep;
 }
