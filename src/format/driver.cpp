@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -460,16 +461,24 @@ void regroup(std::string& s, const std::vector<int>& sizes, int after) {
   const std::size_t g2 = static_cast<std::size_t>(sizes[sizes.size() - 2]);
   // Walks the string as it grows: pos counts characters of the grouped string, and the end
   // test reads its current length, separators already inserted included. The result is built
-  // in one pass rather than by inserting, so long strings stay linear.
-  thread_local std::string grouped;
-  grouped.clear();
+  // in one pass rather than by inserting, so long strings stay linear; a short one is built
+  // on the stack.
+  char stack[96];
+  thread_local std::string long_result;
+  // Every size beyond the list is g2 ≥ 1 (the walk would not end otherwise); sizes of 0 in
+  // the list put separators side by side, at most one more each.
+  const std::size_t most = 2 * s.size() + sizes.size() + 1;
+  char* const out = most <= sizeof stack ? stack : (long_result.resize(most), long_result.data());
+  char* w = out;
+  const char* const in = s.data();
   std::size_t inserted = 0, copied = 0, next = 1;
   std::size_t pos = static_cast<std::size_t>(sizes[0]);
   while (pos < s.size() + inserted) {
     if (pos >= static_cast<std::size_t>(after)) {
       const std::size_t at = pos - inserted;  // index in the original string
-      grouped.append(s, copied, at - copied);
-      grouped += ' ';
+      std::memcpy(w, in + copied, at - copied);
+      w += at - copied;
+      *w++ = ' ';
       copied = at;
       ++inserted;
       ++pos;
@@ -477,8 +486,9 @@ void regroup(std::string& s, const std::vector<int>& sizes, int after) {
     pos += next < sizes.size() ? static_cast<std::size_t>(sizes[next++]) : g2;
   }
   if (inserted == 0) return;
-  grouped.append(s, copied, std::string::npos);
-  s.swap(grouped);
+  std::memcpy(w, in + copied, s.size() - copied);
+  w += s.size() - copied;
+  s.assign(out, static_cast<std::size_t>(w - out));
 }
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,

@@ -111,7 +111,10 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask, cons
 void regroup(std::string& s, const std::vector<int>& sizes, int after = 0);
 
 // Merging (the mask text between start and end, and the digit ranges).
-void merge_part(FormatState& st, int start, int end);
+void merge_text(FormatState& st, int start, int end);
+inline void merge_part(FormatState& st, int start, int end) {
+  if (start < end) merge_text(st, start, end);  // most segments between ranges are empty
+}
 int merge_mask(FormatState& st, Scope scope);
 
 // The fraction digits the result will show, from the prepared strings (before merging).

@@ -67,6 +67,12 @@ bool holds_nonzero_digit(const std::string& s) {
   return s.find_first_of("123456789") != std::string::npos;
 }
 
+// The glyph of a character of a prepared digit string: those hold only ASCII digits, "#"
+// padding and spaces (the mask keeps 7 bits, so a byte can never index past the table).
+inline const CharMaps::Glyph& glyph_of(const std::array<CharMaps::Glyph, 128>& glyphs, char c) {
+  return glyphs[static_cast<unsigned char>(c) & 0x7F];
+}
+
 // Writes glyphs straight into the output: the caller reserved 16 bytes for each.
 inline char* put(char* w, const CharMaps::Glyph& g) {
   std::memcpy(w, &g, sizeof g);
@@ -84,7 +90,7 @@ void merge_whole_plain(FormatState& st, Scope scope, std::string& s) {
   const std::size_t extra = pos > max ? pos - max : 0;
   char* w = st.out.begin_write(sizeof(CharMaps::Glyph) *
                                (extra + static_cast<std::size_t>(r.tail - r.head)));
-  for (std::size_t k = 0; k < extra; ++k) w = put(w, glyphs[static_cast<unsigned char>(s[--pos])]);
+  for (std::size_t k = 0; k < extra; ++k) w = put(w, glyph_of(glyphs, s[--pos]));
   bool last_padding = false;
   const char* mask = m.mask.data();
   for (int i = r.head; i < r.tail; ++i) {
@@ -93,19 +99,11 @@ void merge_whole_plain(FormatState& st, Scope scope, std::string& s) {
     } else if (pos > 0) {
       const char d = s[--pos];
       last_padding = d == '#';
-      w = put(w, glyphs[static_cast<unsigned char>(d)]);
+      w = put(w, glyph_of(glyphs, d));
     }
   }
   st.out.end_write(w);
   s.resize(pos);
-}
-
-// True when every character of s is ASCII, so that the glyph tables cover it.
-bool all_ascii(const std::string& s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 128) return false;
-  }
-  return true;
 }
 
 // The positional digit range of the whole part (fractional mode) or of the exponent.
@@ -114,7 +112,7 @@ void merge_whole(FormatState& st, Scope scope) {
   std::string& s = scope == Scope::whole ? st.split.whole : st.split.exp;
   const bool sign_place = scope == Scope::whole ? m.sign_whole : m.sign_exp;
   if (!sign_place && st.get_sign() == '-') emit(st, MapKey::minus);
-  if (m.plain[idx(scope)] && st.maps.all_short[static_cast<int>(st.context)] && all_ascii(s)) {
+  if (m.plain[idx(scope)] && st.maps.all_short[static_cast<int>(st.context)]) {
     merge_whole_plain(st, scope, s);
     return;
   }
@@ -154,10 +152,10 @@ void merge_frac_plain(FormatState& st, std::string& s) {
   for (int i = r.head; i < r.tail; ++i) {
     const char c = mask[i];
     if (c >= '0' && c <= '9') {
-      w = put(w, glyphs[pos == 0 ? '0' : static_cast<unsigned char>(s[--pos])]);
+      w = put(w, glyph_of(glyphs, pos == 0 ? '0' : s[--pos]));
     } else if (pos > 0) {
       // "#" shows the next digit, a space a group separator, while digits remain.
-      w = put(w, glyphs[c == ' ' ? ' ' : static_cast<unsigned char>(s[--pos])]);
+      w = put(w, glyph_of(glyphs, c == ' ' ? ' ' : s[--pos]));
     }
   }
   st.out.end_write(w);
@@ -170,8 +168,7 @@ void merge_frac(FormatState& st) {
   const ScopeRange r = m.range[idx(Scope::frac)];
   if (!r.has_figures()) return;
   std::string& s = st.split.frac;
-  if (m.plain[idx(Scope::frac)] && st.maps.all_short[static_cast<int>(st.context)] &&
-      all_ascii(s)) {
+  if (m.plain[idx(Scope::frac)] && st.maps.all_short[static_cast<int>(st.context)]) {
     merge_frac_plain(st, s);
     return;
   }
@@ -264,7 +261,7 @@ int merge_significant(FormatState& st, bool dry) {
 
 }  // namespace
 
-void merge_part(FormatState& st, int start, int end) {
+void merge_text(FormatState& st, int start, int end) {
   const MaskAnalysis& m = st.mask;
   const std::string_view mask = m.mask;
   int i = start;
