@@ -213,11 +213,7 @@ void prepare_decimal(std::uint64_t n, int k, bool negative, const MaskAnalysis& 
   const int min_whole = m.min[idx(Scope::whole)], max_whole = m.max[idx(Scope::whole)];
   const int min_frac = m.min[idx(Scope::frac)];
   char buf[48];  // least significant digit first: buf[0, k) the fraction, the whole after it
-  int size = 0;
-  do {
-    buf[size++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  int size = write_digits_reversed(n, buf);
   while (size < k + 1) buf[size++] = '0';
   int frac_first = 0;  // the fraction without trailing zeros is buf[frac_first, k), reversed
   while (frac_first < k && buf[frac_first] == '0') ++frac_first;

@@ -156,6 +156,8 @@ void merge_frac_plain(FormatState& st, std::string& s) {
     } else if (pos > 0) {
       // "#" shows the next digit, a space a group separator, while digits remain.
       w = put(w, glyph_of(glyphs, c == ' ' ? ' ' : s[--pos]));
+    } else {
+      break;  // no digit left, and only "#" and spaces follow the first "#" of a fraction
     }
   }
   st.out.end_write(w);

@@ -141,22 +141,36 @@ SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
     negative = false;
   } else {
     char buf[20];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    while (n % 10 == 0) {  // trailing zeros are dropped, the point moves instead
-      n /= 10;
-      --k;
-    }
-    do {
-      *--p = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    g.length = static_cast<int>(end - p);
-    std::copy(p, end, g.digits);
-    g.point = g.length - k;
+    const int size = write_digits_reversed(n, buf);
+    int zeros = 0;  // trailing zeros are dropped, the point stays where it was
+    while (buf[zeros] == '0') ++zeros;
+    g.length = size - zeros;
+    std::reverse_copy(buf + zeros, buf + size, g.digits);
+    g.point = size - k;
   }
   place_digits(g, negative, exp, result);
   return result;
+}
+
+int write_digits_reversed(std::uint64_t n, char* out) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int size = 0;
+  while (n >= 100) {
+    const auto r = static_cast<std::size_t>(n % 100);
+    n /= 100;
+    out[size++] = pairs[2 * r + 1];
+    out[size++] = pairs[2 * r];
+  }
+  if (n >= 10) {
+    out[size++] = pairs[2 * n + 1];
+    out[size++] = pairs[2 * n];
+  } else {
+    out[size++] = static_cast<char>('0' + n);
+  }
+  return size;
 }
 
 SplitRecord split_float(double number, int exp, int figures) {

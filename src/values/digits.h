@@ -60,6 +60,10 @@ SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& 
 SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
                                 SplitRecord& result);
 
+// The decimal digits of n written least significant first (n = 1234 writes "4321"), two at a
+// time; returns their count (at least 1).
+int write_digits_reversed(std::uint64_t n, char* out);
+
 // split_float_into with a fresh record.
 SplitRecord split_float(double number, int exp, int figures);
 
