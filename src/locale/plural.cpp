@@ -39,6 +39,7 @@ Plural rule_es(const PluralOperands& op) {
 }
 
 Plural rule_ru(const PluralOperands& op) {
+  if (op.v != 0) return Plural::other;  // every other category needs v = 0
   const double r1 = std::fmod(op.i, 10.0);
   const double r2 = std::fmod(op.i, 100.0);
   if (op.v == 0 && r1 == 1 && r2 != 11) return Plural::one;
