@@ -348,8 +348,8 @@ class Evaluator {
   // evaluated (only when `evaluate`).
   bool selector(const Value& seg, bool evaluate, Value& out) {
     if (seg.kind == Kind::get_word) {
-      if (!evaluate) return false;
-      out = word_value_checked(seg);
+      // Reading a name has no side effect, so the static walk follows it too.
+      out = evaluate ? word_value_checked(seg) : word_value(seg);
       return true;
     }
     if (seg.kind == Kind::group) {

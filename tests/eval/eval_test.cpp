@@ -155,6 +155,7 @@ TEST(Eval, StaticEndEqualsEvaluationEnd) {
       "opt/o 1 2 3 opt 1 opt/o/p 1 2 3 4 5 opt/p/o 1 2 3 4 5",
       "lit a 1 lit (1 + 2) 3 get :add 4",
       "o/f 1 2 o/g o/v + 1",
+      "k: 'f o/:k 1 2 o/:k o/v 3",
       "b: [1 2 3] b/1 + b/2 b/3: 4",
       "(1 + 2) * 3 [a b] (f0)",
       "either true [1] [2] if false [3] 4",
