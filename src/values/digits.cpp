@@ -152,23 +152,45 @@ SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
   return result;
 }
 
-int write_digits_reversed(std::uint64_t n, char* out) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  int size = 0;
-  while (n >= 100) {
-    const auto r = static_cast<std::size_t>(n % 100);
-    n /= 100;
-    out[size++] = pairs[2 * r + 1];
-    out[size++] = pairs[2 * r];
+namespace {
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the 8 digits of v < 10^8, leading zeros included, least significant first.
+void write_8_reversed(std::uint32_t v, char* out) {
+  for (int i = 0; i < 8; i += 2) {
+    const std::uint32_t r = v % 100;
+    v /= 100;
+    out[i] = digit_pairs[2 * r + 1];
+    out[i + 1] = digit_pairs[2 * r];
   }
-  if (n >= 10) {
-    out[size++] = pairs[2 * n + 1];
-    out[size++] = pairs[2 * n];
+}
+
+}  // namespace
+
+int write_digits_reversed(std::uint64_t n, char* out) {
+  // 32-bit arithmetic on chunks of eight digits is much cheaper than 64-bit divisions.
+  int size = 0;
+  while (n >= 100000000) {
+    write_8_reversed(static_cast<std::uint32_t>(n % 100000000), out + size);
+    n /= 100000000;
+    size += 8;
+  }
+  auto v = static_cast<std::uint32_t>(n);
+  while (v >= 100) {
+    const std::uint32_t r = v % 100;
+    v /= 100;
+    out[size++] = digit_pairs[2 * r + 1];
+    out[size++] = digit_pairs[2 * r];
+  }
+  if (v >= 10) {
+    out[size++] = digit_pairs[2 * v + 1];
+    out[size++] = digit_pairs[2 * v];
   } else {
-    out[size++] = static_cast<char>('0' + n);
+    out[size++] = static_cast<char>('0' + v);
   }
   return size;
 }
@@ -254,8 +276,39 @@ SplitRecord& split_money(const Money& x, int base, SplitRecord& result) {
   return result;
 }
 
+namespace {
+
+// 10^k for |k| ≤ 22, correctly rounded.
+double pow10_of(int k) {
+  static constexpr double pos[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double neg[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                   1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                   1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+  return k >= 0 ? pos[k] : neg[-k];
+}
+
+}  // namespace
+
 std::optional<int> exponent_of(double x) {
-  const double e = std::floor(std::log10(std::fabs(x)));
+  const double a = std::fabs(x);
+  // The decade of a from its binary exponent and the table of powers of ten, used only where a
+  // lies well inside it: at least a relative 10^-12 from both ends, log10(a) is at least
+  // 4e-13 from both integers, far more than log10's error (a few units in the last place of a
+  // value below 21, about 10^-14), so floor(log10(a)) is that decade. Near a power of ten,
+  // where log10's rounding decides, log10 itself answers.
+  if (a >= 1e-20 && a < 1e21) {
+    const int b = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+    int e = (b * 78913) >> 18;  // about b·log10(2), at most one off
+    if (a < pow10_of(e)) {
+      --e;
+    } else if (a >= pow10_of(e + 1)) {
+      ++e;
+    }
+    if (a > pow10_of(e) * (1 + 1e-12) && a < pow10_of(e + 1) * (1 - 1e-12)) return e;
+  }
+  const double e = std::floor(std::log10(a));
   if (!std::isfinite(e)) return std::nullopt;
   return static_cast<int>(e);
 }

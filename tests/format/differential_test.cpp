@@ -33,6 +33,7 @@
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
+#include "values/digits.h"
 
 namespace {
 
@@ -450,6 +451,48 @@ TEST(FormatDifferential, OutputsMatchTheRecordedOnes) {
   }
   if (regenerate) {
     std::ofstream(golden_path) << regenerated.str();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// exponent_of takes a shortcut well inside a decade; it must agree with floor(log10) always,
+// most of all next to the powers of ten where log10's rounding decides.
+TEST(FormatDifferential, ExponentOfAgreesWithLog10) {
+  const auto reference = [](double x) -> std::optional<int> {
+    const double e = std::floor(std::log10(std::fabs(x)));
+    if (!std::isfinite(e)) return std::nullopt;
+    return static_cast<int>(e);
+  };
+  std::vector<double> values = {0.0, -0.0, 1.0, 1e21, 1e-20, 5e-324, DBL_MAX};
+  for (int k = -25; k <= 25; ++k) {
+    const double p = std::pow(10.0, k);
+    double up = p, down = p;
+    for (int i = 0; i < 4000; ++i) {
+      values.push_back(up);
+      values.push_back(down);
+      up = std::nextafter(up, 1e300);
+      down = std::nextafter(down, 0.0);
+    }
+    for (double f : {1 + 1e-12, 1 - 1e-12, 1 + 2e-12, 1 - 2e-12, 1 + 1e-11, 1 - 1e-11}) {
+      double v = p * f;
+      for (int i = 0; i < 200; ++i) {
+        values.push_back(v);
+        v = std::nextafter(v, f > 1 ? 0.0 : 1e300);
+      }
+    }
+  }
+  Rng rng{42};
+  for (int i = 0; i < 200000; ++i) values.push_back(random_double(rng, -22, 22));
+  int wrong = 0;
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      if (maskfmt::exponent_of(x) != reference(x) && ++wrong <= 10) {
+        ADD_FAILURE() << "exponent_of(" << x << ")";
+      }
+    }
   }
 }
 
