@@ -64,7 +64,8 @@ std::string time_text(double secs) {
 
 // The string rule: double quotes, or braces when the text holds a double quote, more than two
 // line breaks or more than 49 characters.
-void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from) {
+// With `flat`, line breaks are written as ^/ even inside braces, so the form stays on one line.
+void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from, bool flat) {
   std::size_t len = from < s.size() ? s.size() - from : 0;
   std::size_t quotes = 0, breaks = 0;
   long balance = 0;
@@ -85,7 +86,7 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
       out += '^';
       out += static_cast<char>(c);
     } else {
-      append_escaped(out, c, braces);
+      append_escaped(out, c, braces && !flat);
     }
   }
   out += braces ? '}' : '"';
@@ -227,7 +228,7 @@ class Molder {
         }
         return;
       case Kind::string:
-        mold_string_chars(out, v.b.ser->chars, static_cast<std::size_t>(v.index));
+        mold_string_chars(out, v.b.ser->chars, static_cast<std::size_t>(v.index), opt_.flat);
         return;
       case Kind::file: {
         std::u32string rest = v.b.ser->chars.substr(
@@ -242,7 +243,7 @@ class Molder {
         if (plain) {
           out += utf8_encode(rest);
         } else {
-          mold_string_chars(out, rest, 0);
+          mold_string_chars(out, rest, 0, opt_.flat);
         }
         return;
       }

@@ -53,6 +53,9 @@ TEST(Mold, LineBreaksFromLineStartFlags) {
   EXPECT_EQ(rt.mold(w), "[a b\n    c\n]");
   EXPECT_EQ(rt.mold(w, {.only = true}), "a b\nc");
   EXPECT_EQ(rt.mold(rt.read_value("a/b"), {.only = true}), "a/b");
+  Value text = rt.make_string("a\nb\nc\nd");
+  EXPECT_EQ(rt.mold(text), "{a\nb\nc\nd}");
+  EXPECT_EQ(rt.mold(text, {.flat = true}), "{a^/b^/c^/d}");
 }
 
 TEST(Mold, CutCountsCharactersNotBytes) {
