@@ -1,7 +1,9 @@
 #include "app/format_module.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,64 +184,65 @@ std::string class_text(char32_t last, Test in_class) {
   return out;
 }
 
+std::string ascii_class(bool (*test)(char)) {
+  return class_text(0x7F, [test](char32_t c) { return test(static_cast<char>(c)); });
+}
+
 void set_field(Runtime& rt, script::Context* c, std::string_view name, const Value& v) {
   const int slot = rt.add_field(c, rt.intern(name));
   c->values[static_cast<std::size_t>(slot)] = v;
 }
 
-constexpr std::string_view format_spec =
-    R"spec(["Format a value"
-        value [number!] "Other types TBD"
-        format [word! lit-word! string!] "Mask or named format"
-        /in locale [word! lit-word!] "Locale to express value in"])spec";
+// The natives of the context `formatting`.
+constexpr script::NativeDef formatting_natives[] = {
+    {"format-number-with-mask",
+     R"spec(["Format a number through a mask"
+         num [number!] mask [string!]
+         /in "In a given locale instead of the current one" locale [word! lit-word! none!]])spec",
+     n_format_number_with_mask},
+    {"split-float*",
+     R"spec(["Split a number into sign, whole, fraction, exponent sign and exponent, refilling result"
+         number [integer! float! percent!] exp [integer!] "Exponent base"
+         figures [integer!] "Significant digits at most (0: no limit)"
+         result [list!] "Five strings, emptied and refilled in place"])spec",
+     n_split_float_into},
+    {"split-money",
+     R"spec(["Split-float analog for money values" x [money!] base [integer!] "Exponent base"])spec",
+     n_split_money},
+};
 
-constexpr std::string_view format_number_with_mask_spec =
-    R"spec(["Format a number through a mask"
-        num [number!] mask [string!]
-        /in "In a given locale instead of the current one" locale [word! lit-word! none!]])spec";
-
-constexpr std::string_view split_float_into_spec =
-    R"spec(["Split a number into sign, whole, fraction, exponent sign and exponent, refilling result"
-        number [integer! float! percent!] exp [integer!] "Exponent base"
-        figures [integer!] "Significant digits at most (0: no limit)"
-        result [list!] "Five strings, emptied and refilled in place"])spec";
-
-constexpr std::string_view split_float_spec =
-    R"spec(["Format a number into separate parts"
-        number [integer! float! percent!] exp [integer!] "Exponent base"
-        figures [integer!] "Significant digits at most (0: no limit)"])spec";
-
-constexpr std::string_view split_money_spec =
-    R"spec(["Split-float analog for money values" x [money!] base [integer!] "Exponent base"])spec";
-
-constexpr std::string_view exponent_of_spec =
-    R"spec(["Returns the exponent E of number X = M * (10 ** E), 1 <= M < 10" x [number!]])spec";
-
-constexpr std::string_view load_locale_spec =
-    R"spec(["Make a built-in locale the current one" name [word! lit-word!] "Locale key"])spec";
+// The engine's global natives.
+constexpr script::NativeDef global_natives[] = {
+    {"split-float",
+     R"spec(["Format a number into separate parts"
+         number [integer! float! percent!] exp [integer!] "Exponent base"
+         figures [integer!] "Significant digits at most (0: no limit)"])spec",
+     n_split_float},
+    {"exponent-of",
+     R"spec(["Returns the exponent E of number X = M * (10 ** E), 1 <= M < 10" x [number!]])spec",
+     n_exponent_of},
+    {"load-locale",
+     R"spec(["Make a built-in locale the current one" name [word! lit-word!] "Locale key"])spec",
+     n_load_locale},
+    {"format",
+     R"spec(["Format a value"
+         value [number!] "Other types TBD"
+         format [word! lit-word! string!] "Mask or named format"
+         /in locale [word! lit-word!] "Locale to express value in"])spec",
+     n_format},
+};
 
 }  // namespace
 
 void install_format_engine(Runtime& rt) {
   script::Context* formatting = rt.new_context();
-  set_field(rt, formatting, "format-number-with-mask",
-            make_native(rt, "format-number-with-mask", format_number_with_mask_spec,
-                        n_format_number_with_mask));
-  set_field(rt, formatting, "split-float*",
-            make_native(rt, "split-float*", split_float_into_spec, n_split_float_into));
-  set_field(rt, formatting, "split-money",
-            make_native(rt, "split-money", split_money_spec, n_split_money));
+  for (const script::NativeDef& d : formatting_natives)
+    set_field(rt, formatting, d.name, make_native(rt, d.name, d.spec, d.fn));
   // The engine's character classes.
-  const auto ascii = [](char32_t c, bool (*test)(char)) { return c < 0x80 && test(char(c)); };
-  set_field(
-      rt, formatting, "figure",
-      rt.make_string(class_text(0x7F, [&](char32_t c) { return ascii(c, engine::is_figure); })));
-  set_field(
-      rt, formatting, "digit",
-      rt.make_string(class_text(0x7F, [&](char32_t c) { return ascii(c, engine::is_digit); })));
-  set_field(rt, formatting, "rounding-digit", rt.make_string(class_text(0x7F, [&](char32_t c) {
-    return ascii(c, engine::is_rounding_digit);
-  })));
+  set_field(rt, formatting, "figure", rt.make_string(ascii_class(engine::is_figure)));
+  set_field(rt, formatting, "digit", rt.make_string(ascii_class(engine::is_digit)));
+  set_field(rt, formatting, "rounding-digit",
+            rt.make_string(ascii_class(engine::is_rounding_digit)));
   set_field(rt, formatting, "indentation", rt.make_string(class_text(0xFFFF, [](char32_t c) {
     std::string one;
     script::utf8_append(one, c);
@@ -247,10 +250,7 @@ void install_format_engine(Runtime& rt) {
   })));
   rt.set_global("formatting", rt.object_value(formatting));
 
-  rt.define_native("split-float", split_float_spec, n_split_float);
-  rt.define_native("exponent-of", exponent_of_spec, n_exponent_of);
-  rt.define_native("load-locale", load_locale_spec, n_load_locale);
-  rt.define_native("format", format_spec, n_format);
+  rt.define_natives(global_natives, std::size(global_natives));
 }
 
 void install_format_entry(Runtime& rt) {
