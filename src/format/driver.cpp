@@ -201,18 +201,18 @@ void set_char(std::string& s, char c) {
   }
 }
 
-// The split and prepared digit strings of the decimal n × 10^-k (n < 10^15, k ≤ 22) through
-// a fractional mask without exponent: the same strings as split_decimal_into(n, k, negative,
-// 0) followed by the driver's trimming, padding and reversal (regrouping is left to the
-// caller). With the digits of n padded with leading zeros to at least k + 1 of them, the whole
-// part is all but the last k digits (so "0" below 1) and the fraction is the last k digits
-// without trailing zeros, which the trimming keeps as they are; a fraction without digits
-// becomes min/frac zeros either way.
+// The split and prepared digit strings of the decimal n × 10^-k (n < 10^15, 0 ≤ k ≤ 32)
+// through a fractional mask: the same whole and fraction strings as split_decimal_into(n, k,
+// negative, 0) followed by the driver's trimming, padding and reversal (regrouping is left to
+// the caller; with an exponent, prepare_exponent writes its strings). With the digits of n padded
+// with leading zeros to at least k + 1 of them, the whole part is all but the last k digits (so "0"
+// below 1) and the fraction is the last k digits without trailing zeros, which the trimming keeps
+// as they are; a fraction without digits becomes min/frac zeros either way.
 void prepare_decimal(std::uint64_t n, int k, bool negative, const MaskAnalysis& m,
                      SplitRecord& split) {
   const int min_whole = m.min[idx(Scope::whole)], max_whole = m.max[idx(Scope::whole)];
   const int min_frac = m.min[idx(Scope::frac)];
-  char buf[48];  // least significant digit first: buf[0, k) the fraction, the whole after it
+  char buf[56];  // least significant digit first: buf[0, k) the fraction, the whole after it
   int size = write_digits_reversed(n, buf);
   while (size < k + 1) buf[size++] = '0';
   int frac_first = 0;  // the fraction without trailing zeros is buf[frac_first, k), reversed
@@ -240,6 +240,17 @@ void prepare_decimal(std::uint64_t n, int k, bool negative, const MaskAnalysis& 
   set_char(split.sign, negative ? '-' : '+');
   set_char(split.exp_sign, '+');
   set_char(split.exp, '0');
+}
+
+// The exponent strings as the driver prepares them: the digits of |base| reversed, padded
+// with "0" to min/exp and with "#" to max/exp figures.
+void prepare_exponent(int base, const MaskAnalysis& m, SplitRecord& split) {
+  char buf[12];
+  const int size = write_digits_reversed(static_cast<std::uint64_t>(base < 0 ? -base : base), buf);
+  split.exp.assign(buf, static_cast<std::size_t>(size));
+  pad(split.exp, m.min[idx(Scope::exp)], '0');
+  pad(split.exp, m.max[idx(Scope::exp)], '#');
+  set_char(split.exp_sign, base < 0 ? '-' : '+');
 }
 
 void run(FormatState& st, const Number& value) {
@@ -381,8 +392,17 @@ void run(FormatState& st, const Number& value) {
     prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
                     float_rounded < 0.0, m, split);
   } else if (m.fractional() && is_nearest_to_decimal(float_rounded, decimal_multiple, unit_exp)) {
-    split_decimal_into(static_cast<std::uint64_t>(decimal_multiple), -unit_exp, float_rounded < 0.0,
-                       base, split);
+    const auto n = static_cast<std::uint64_t>(decimal_multiple);
+    // Around 10^base, n × 10^-k splits as n × 10^-(k + base) around 10^0 (base is within the
+    // splitters' bound, so nothing is clamped).
+    const int places = base - unit_exp;
+    if (places >= 0 && places <= 32) {
+      prepared = true;
+      prepare_decimal(n, places, float_rounded < 0.0, m, split);
+      if (m.got_exp != 0) prepare_exponent(base, m, split);
+    } else {
+      split_decimal_into(n, -unit_exp, float_rounded < 0.0, base, split);
+    }
   } else {
     split_float_into(float_rounded, base, split_figures(float_rounded), split);
   }
