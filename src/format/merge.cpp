@@ -147,7 +147,17 @@ void merge_frac_plain(FormatState& st, std::string& s) {
   const auto& glyphs = st.maps.glyphs[static_cast<int>(st.context)];
   const ScopeRange r = m.range[idx(Scope::frac)];
   std::size_t pos = s.size();
-  char* w = st.out.begin_write(sizeof(CharMaps::Glyph) * static_cast<std::size_t>(r.tail - r.head));
+  const auto figures = static_cast<std::size_t>(r.tail - r.head);
+  char* w = st.out.begin_write(sizeof(CharMaps::Glyph) * figures);
+  if (m.figures[idx(Scope::frac)].size() == figures) {
+    // No spaces: each figure shows the next character while there are any. s holds at least
+    // one per required digit (they come first), so no required place is ever left empty.
+    const std::size_t shown = pos < figures ? pos : figures;
+    for (std::size_t k = 0; k < shown; ++k) w = put(w, glyph_of(glyphs, s[--pos]));
+    st.out.end_write(w);
+    s.resize(pos);
+    return;
+  }
   const char* mask = m.mask.data();
   for (int i = r.head; i < r.tail; ++i) {
     const char c = mask[i];
