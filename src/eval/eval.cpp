@@ -776,13 +776,11 @@ Value Runtime::make_function(Kind kind, const Value& spec, const Value& body) {
     for (std::uint32_t l : f->locals) add_field(c, l);
     if (static_cast<int>(c->values.size()) != f->frame_size) raise("bad-func-def", {spec});
     f->ctx = c;
-    f->body = body.b.ser;
-    if (body.index != 0) {
-      Value copy = make_list(Kind::list, std::vector<Value>(body.b.ser->cells.begin() + body.index,
-                                                            body.b.ser->cells.end()));
-      f->body = copy.b.ser;
-    }
-    bind(make_series(Kind::list, f->body), c);
+    // The body is copied (deep) before binding, so that functions made from one literal body
+    // (a function that returns a new function on every call) each keep their own bindings.
+    Value own = copy(body, true);
+    f->body = own.b.ser;
+    bind(own, c);
   }
   Value v;
   v.kind = kind;
