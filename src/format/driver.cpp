@@ -283,12 +283,16 @@ void run(FormatState& st, const Number& value) {
   if (m.order_error) raise(Category::user, *m.order_error);
 
   // Percent and permille scale the value (the plural operand keeps the unscaled one).
-  Number scaled = value;
+  Number scaled_value;
+  const Number* scaled_ptr = &value;
   if (m.multiplier != 0) {
     num *= m.multiplier;
     // A finite value that leaves the float range once scaled cannot be shown.
     if (std::isinf(num)) raise(Category::math, "math or number overflow", "overflow");
-    if (value.is_money()) scaled = multiply(value, m.multiplier);
+    if (value.is_money()) {
+      scaled_value = multiply(value, m.multiplier);
+      scaled_ptr = &scaled_value;
+    }
   }
 
   // Exponent base.
@@ -307,6 +311,7 @@ void run(FormatState& st, const Number& value) {
 
   // Rounding: exact money when the period is a money amount, else (or when money rounding
   // fails) the float.
+  const Number& scaled = *scaled_ptr;
   bool is_money = scaled.is_money();
   Money money_rounded;
   double float_rounded = 0;
@@ -471,9 +476,7 @@ char FormatState::mantissa_sign() const {
   return special ? sign_override : split.sign[0];
 }
 
-void regroup(std::string& s, const std::vector<int>& sizes, int after) {
-  // A separator goes only where at least `after` characters lie before it, inside the string.
-  if (sizes.size() < 2 || s.size() <= static_cast<std::size_t>(after)) return;
+void regroup_walk(std::string& s, const std::vector<int>& sizes, int after) {
   const std::size_t g2 = static_cast<std::size_t>(sizes[sizes.size() - 2]);
   // Walks the string as it grows: pos counts characters of the grouped string, and the end
   // test reads its current length, separators already inserted included. The result is built

@@ -108,7 +108,12 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask, cons
 // decimal point, with sizes rightmost group first; beyond the list the second-from-left size of
 // the mask repeats. Separators go only where at least `after` characters lie before them.
 // regroup("0000000000001", {1, 3, 2, 4}, 10) → "0000000000 00 1".
-void regroup(std::string& s, const std::vector<int>& sizes, int after = 0);
+void regroup_walk(std::string& s, const std::vector<int>& sizes, int after);
+inline void regroup(std::string& s, const std::vector<int>& sizes, int after = 0) {
+  // A separator goes only where at least `after` characters lie before it, inside the string.
+  if (sizes.size() >= 2 && s.size() > static_cast<std::size_t>(after))
+    regroup_walk(s, sizes, after);
+}
 
 // Merging (the mask text between start and end, and the digit ranges).
 void merge_text(FormatState& st, int start, int end);

@@ -45,6 +45,15 @@ struct LastMaps {
 };
 thread_local LastMaps last_maps;
 
+// Locale names are a few bytes: a plain loop beats a library call.
+bool same_name(std::string_view a, const char* b, std::size_t size) {
+  if (a.size() != size) return false;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 const engine::CharMaps& maps_of(std::string_view locale) {
   if (locale.empty()) {
     // The current locale: its name is read on every call, since load_locale may change it.
@@ -52,10 +61,7 @@ const engine::CharMaps& maps_of(std::string_view locale) {
     locale = locale_record().locale();
   }
   LastMaps& last = last_maps;
-  if (last.maps != nullptr && locale.size() == last.size &&
-      std::memcmp(locale.data(), last.name, last.size) == 0) {
-    return *last.maps;
-  }
+  if (last.maps != nullptr && same_name(locale, last.name, last.size)) return *last.maps;
   const engine::CharMaps& maps = engine::charmaps_for(locale);
   if (locale.size() <= LastMaps::max_name) {
     std::memcpy(last.name, locale.data(), locale.size());
