@@ -139,7 +139,48 @@ Value n_log_e(Runtime& rt, A a) {
   return math_result(rt, std::log(x));
 }
 
+// foreach word(s) series body: the body runs with the names set to the next items (none past the
+// tail); the names live in a fresh context, so outer names are untouched.
+Value n_foreach(Runtime& rt, A a) {
+  std::vector<std::uint32_t> names;
+  if (is_word(a[0].kind)) {
+    names.push_back(a[0].a.sym);
+  } else {
+    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k) {
+      const Value& w = a[0].b.ser->cells[k];
+      if (!is_word(w.kind)) rt.raise("invalid-arg", {w});
+      names.push_back(w.a.sym);
+    }
+  }
+  if (names.empty()) rt.raise("invalid-arg", {a[0]});
+  Value body = rt.copy(a[2], true);
+  Context* c = rt.bind_fresh(body, names);
+  std::vector<Value> items;
+  if (a[1].kind == Kind::map) {
+    items = a[1].b.map->items;
+  } else {
+    items = items_of(rt, a[1]);
+  }
+  Value result;
+  for (std::size_t k = 0; k < items.size(); k += names.size()) {
+    for (std::size_t n = 0; n < names.size(); ++n)
+      c->values[n] = k + n < items.size() ? items[k + n] : none_value();
+    try {
+      result = rt.do_list(body);
+    } catch (const BreakSignal& b) {
+      return b.value;
+    } catch (const ContinueSignal&) {
+      result = unset_value();
+    }
+  }
+  return result;
+}
+
 const NativeDef extra_natives[] = {
+    {"foreach",
+     "[\"Evaluates the body for each item (or group of items) of a series\" 'word [word! list!] "
+     "series [series! map!] body [list!]]",
+     n_foreach},
     {"unique", "[\"The items without repetition\" series [list! hash! any-string!] /case]",
      n_unique},
     {"union",

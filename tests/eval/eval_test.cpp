@@ -131,6 +131,10 @@ TEST(Eval, ExpressionsAndFunctions) {
       {"reduce [difference [1 2] [2 3] exclude [1 2 3] [2]]", "[[1 3] [1 3]]"},
       {"replace/all \"a-b-c\" \"-\" \"+\"", "\"a+b+c\""},
       {"replace [1 2 1] 1 9", "[9 2 1]"},
+      {"x: 0 s: 0 foreach x [1 2 3] [s: s + x] reduce [s x]", "[6 0]"},
+      {"out: copy [] foreach [k v] #(a: 1 b: 2) [append out v] out", "[1 2]"},
+      {"out: copy \"\" foreach c next \"abc\" [append out uppercase c] out", "\"BC\""},
+      {"foreach [a b] [1 2 3] [if b = none [break/return a]]", "3"},
       {"reduce [square-root 16 to-integer \"7\" reform [1 + 1 \"x\"]]", "[4.0 7 \"2 x\"]"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.code), c.result) << c.code;
