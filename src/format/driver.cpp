@@ -203,13 +203,14 @@ void set_char(std::string& s, char c) {
 
 // The split and prepared digit strings of the decimal n × 10^-k (n < 10^15, 0 ≤ k ≤ 32)
 // through a fractional mask: the same whole and fraction strings as split_decimal_into(n, k,
-// negative, 0) followed by the driver's trimming, padding and reversal (regrouping is left to
-// the caller; with an exponent, prepare_exponent writes its strings). With the digits of n padded
+// negative, 0) followed by the driver's trimming, padding, reversal and regrouping of the
+// whole part (with an exponent, prepare_exponent writes its strings). With the digits of n padded
 // with leading zeros to at least k + 1 of them, the whole part is all but the last k digits (so "0"
 // below 1) and the fraction is the last k digits without trailing zeros, which the trimming keeps
 // as they are; a fraction without digits becomes min/frac zeros either way.
 void prepare_decimal(std::uint64_t n, int k, bool negative, const MaskAnalysis& m,
                      SplitRecord& split) {
+  bool grouped = false;
   const int min_whole = m.min[idx(Scope::whole)], max_whole = m.max[idx(Scope::whole)];
   const int min_frac = m.min[idx(Scope::frac)];
   char buf[56];  // least significant digit first: buf[0, k) the fraction, the whole after it
@@ -231,11 +232,17 @@ void prepare_decimal(std::uint64_t n, int k, bool negative, const MaskAnalysis& 
   const int whole_digits = size - k;
   if (whole_digits == 1 && buf[k] == '0' && !frac.empty()) {
     whole.clear();
+  } else if (whole_digits > max_whole) {
+    // Digits beyond the mask's figures: no padding, and regroup's separators among them.
+    regroup_into(whole, buf + k, static_cast<std::size_t>(whole_digits), m.groups_whole, max_whole);
+    grouped = true;
   } else {
     whole.assign(buf + k, static_cast<std::size_t>(whole_digits));
   }
-  pad(whole, min_whole, '0');
-  pad(whole, max_whole, '#');
+  if (!grouped) {
+    pad(whole, min_whole, '0');
+    pad(whole, max_whole, '#');
+  }
 
   set_char(split.sign, negative ? '-' : '+');
   set_char(split.exp_sign, '+');
@@ -443,7 +450,7 @@ void run(FormatState& st, const Number& value) {
       pad(ex, m.max[idx(Scope::exp)], '#');
     }
   }
-  regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
+  if (!prepared) regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
   regroup(ex, m.groups_exp, m.max[idx(Scope::exp)]);
 
   if (m.full_name) st.visible_fraction = visible_fraction_digits(st);
@@ -476,23 +483,19 @@ char FormatState::mantissa_sign() const {
   return special ? sign_override : split.sign[0];
 }
 
-void regroup_walk(std::string& s, const std::vector<int>& sizes, int after) {
+namespace {
+
+// The walk of regroup over in[0, n), writing the grouped characters to out, which has room for
+// grouped_size_limit(n, sizes) of them; returns their count.
+std::size_t group_into(const char* in, std::size_t n, const std::vector<int>& sizes, int after,
+                       char* out) {
   const std::size_t g2 = static_cast<std::size_t>(sizes[sizes.size() - 2]);
   // Walks the string as it grows: pos counts characters of the grouped string, and the end
-  // test reads its current length, separators already inserted included. The result is built
-  // in one pass rather than by inserting, so long strings stay linear; a short one is built
-  // on the stack.
-  char stack[96];
-  thread_local std::string long_result;
-  // Every size beyond the list is g2 ≥ 1 (the walk would not end otherwise); sizes of 0 in
-  // the list put separators side by side, at most one more each.
-  const std::size_t most = 2 * s.size() + sizes.size() + 1;
-  char* const out = most <= sizeof stack ? stack : (long_result.resize(most), long_result.data());
+  // test reads its current length, separators already inserted included.
   char* w = out;
-  const char* const in = s.data();
   std::size_t inserted = 0, copied = 0, next = 1;
   std::size_t pos = static_cast<std::size_t>(sizes[0]);
-  while (pos < s.size() + inserted) {
+  while (pos < n + inserted) {
     if (pos >= static_cast<std::size_t>(after)) {
       const std::size_t at = pos - inserted;  // index in the original string
       std::memcpy(w, in + copied, at - copied);
@@ -504,10 +507,39 @@ void regroup_walk(std::string& s, const std::vector<int>& sizes, int after) {
     }
     pos += next < sizes.size() ? static_cast<std::size_t>(sizes[next++]) : g2;
   }
-  if (inserted == 0) return;
-  std::memcpy(w, in + copied, s.size() - copied);
-  w += s.size() - copied;
-  s.assign(out, static_cast<std::size_t>(w - out));
+  std::memcpy(w, in + copied, n - copied);
+  return static_cast<std::size_t>(w - out) + (n - copied);
+}
+
+}  // namespace
+
+std::size_t grouped_size_limit(std::size_t n, const std::vector<int>& sizes) {
+  // Every size beyond the list is g2 ≥ 1 (the walk would not end otherwise); sizes of 0 in
+  // the list put separators side by side, at most one more each.
+  return 2 * n + sizes.size() + 1;
+}
+
+void regroup_walk(std::string& s, const std::vector<int>& sizes, int after) {
+  // Built in one pass rather than by inserting, so long strings stay linear; a short one is
+  // built on the stack.
+  char stack[96];
+  thread_local std::string long_result;
+  const std::size_t most = grouped_size_limit(s.size(), sizes);
+  char* const out = most <= sizeof stack ? stack : (long_result.resize(most), long_result.data());
+  const std::size_t size = group_into(s.data(), s.size(), sizes, after, out);
+  if (size != s.size()) s.assign(out, size);
+}
+
+void regroup_into(std::string& s, const char* in, std::size_t n, const std::vector<int>& sizes,
+                  int after) {
+  char stack[96];
+  if (sizes.size() >= 2 && n > static_cast<std::size_t>(after) &&
+      grouped_size_limit(n, sizes) <= sizeof stack) {
+    s.assign(stack, group_into(in, n, sizes, after, stack));
+  } else {
+    s.assign(in, n);
+    regroup(s, sizes, after);
+  }
 }
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,

@@ -109,6 +109,11 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask, cons
 // the mask repeats. Separators go only where at least `after` characters lie before them.
 // regroup("0000000000001", {1, 3, 2, 4}, 10) → "0000000000 00 1".
 void regroup_walk(std::string& s, const std::vector<int>& sizes, int after);
+// The most characters regroup can make of n.
+std::size_t grouped_size_limit(std::size_t n, const std::vector<int>& sizes);
+// s = in[0, n) regrouped, without an intermediate copy for short strings.
+void regroup_into(std::string& s, const char* in, std::size_t n, const std::vector<int>& sizes,
+                  int after);
 inline void regroup(std::string& s, const std::vector<int>& sizes, int after = 0) {
   // A separator goes only where at least `after` characters lie before it, inside the string.
   if (sizes.size() >= 2 && s.size() > static_cast<std::size_t>(after))
