@@ -12,7 +12,6 @@
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
-#include "values/number_text.h"
 
 namespace maskfmt::cli {
 
@@ -36,21 +35,6 @@ constexpr const char* usage_text =
 
 // Input lines longer than this are refused (each is reported and skipped).
 constexpr std::size_t max_line = 1u << 20;
-
-// The value of number text, as the tester window reads it: one number, else an error.
-Number read_number(std::string_view text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
-    text.remove_suffix(1);
-  }
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  const NumberScan scan = scan_number(text, 0);
-  if (scan.status == NumberScan::Status::number && scan.end == text.size()) return scan.value;
-  // Anything else: the reader's syntax error, or the kind of what was read.
-  const ReadItem item = read_value(text);
-  if (item.number) return *item.number;
-  raise(Category::script,
-        "format does not allow " + std::string(item.kind) + " for its value argument");
-}
 
 // Control characters (other than tab), DEL and bytes that are not UTF-8 written as \xHH: an
 // error message may quote what was read, and no input may drive the terminal.
@@ -100,7 +84,9 @@ struct Formatter {
   void one(std::string_view text) {
     try {
       if (failure) raise(Category::user, *failure);
-      // Appends straight to the pending output; a failing call leaves it untouched.
+      // The value is number text: exactly one number, blanks around it (the CR of a CR LF
+      // line too) allowed. Appends straight to the pending output; a failing call leaves it
+      // untouched.
       format_number_with_mask_to(out, read_number(text), mask, locale);
       out += '\n';
     } catch (const Error& e) {

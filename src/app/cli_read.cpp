@@ -1,14 +1,12 @@
-// maskfmt read TEXT: reads number text as the tester window does and prints the kind and the
-// value read, or the syntax error.
+// maskfmt read TEXT: reads text with the script reader, as the tester window's number field does,
+// and prints the kind and the source form of the value read, or the syntax error.
+#include <algorithm>
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <string>
 #include <string_view>
 
 #include "app/cli_commands.h"
-#include "maskfmt/number.h"
-#include "values/number_text.h"
+#include "eval/runtime.h"
 
 namespace maskfmt::cli {
 
@@ -20,17 +18,17 @@ constexpr const char* usage_text =
     "usage: maskfmt read [--] TEXT\n"
     "       maskfmt read -          (read the text from standard input)\n"
     "\n"
-    "Reads TEXT as the number field of the tester window does and prints the kind and the value\n"
-    "read, one line:\n"
+    "Reads TEXT with the script reader, as the number field of the tester window does, and\n"
+    "prints the kind and the source form of the value read, one line:\n"
     "  maskfmt read 12.5        float! 12.5\n"
     "  maskfmt read 12%         percent! 12%\n"
     "  maskfmt read EUR\\$12.5   money! EUR$12.50000\n"
     "  maskfmt read abc         word! abc\n"
-    "  maskfmt read '1 [2 x]'   list! [integer! 1 list! [integer! 2 word! x]]\n"
-    "Text that holds no value or several values reads as a list of them. Numbers print in their\n"
-    "canonical form; other values print their kind and their text; lists, parens and maps print\n"
-    "their items between [ ], ( ) and #( ). Control characters and bytes that are not UTF-8\n"
-    "print as \\xHH.\n"
+    "  maskfmt read 1x2         pair! 1x2\n"
+    "  maskfmt read '1 [2 x]'   list! [1 [2 x]]\n"
+    "Text that holds no value or several values reads as a list of them. The source form is\n"
+    "the one scripts use (numbers in their canonical form), all on one line. Control\n"
+    "characters and bytes that are not UTF-8 print as \\xHH.\n"
     "\n"
     "A syntax error prints \"*** Syntax Error: (line 1) invalid integer! at 1''0\" on standard\n"
     "error. Exit status: 0 read, 1 the text cannot be read, 2 bad usage.\n";
@@ -73,26 +71,6 @@ std::string printable(std::string_view s) {
   return out;
 }
 
-void print_item(const ReadItem& item, std::string& out) {
-  out += item.kind;
-  out += ' ';
-  if (item.number) {
-    out += number_text(*item.number);
-    return;
-  }
-  const bool list = item.kind == "list!", paren = item.kind == "paren!", map = item.kind == "map!";
-  if (!list && !paren && !map) {
-    out += item.text;
-    return;
-  }
-  out += list ? "[" : paren ? "(" : "#(";
-  for (std::size_t i = 0; i < item.items.size(); ++i) {
-    if (i > 0) out += ' ';
-    print_item(item.items[i], out);
-  }
-  out += list ? "]" : ")";
-}
-
 bool read_stdin(std::string& text) {
   char buffer[65536];
   std::size_t got;
@@ -125,22 +103,28 @@ int read_command(Args args) {
   } else {
     text = args[0];
   }
-  try {
-    std::string out;
-    print_item(read_value(text), out);
+  script::Runtime rt;
+  std::string out;
+  const script::Outcome r = rt.protect([&] {
+    const script::Value v = rt.read_value(text);
+    out = script::kind_name_of(v.kind);
+    out += ' ';
+    out += rt.mold(v, {.flat = true});
     out += '\n';
-    const std::string shown = printable(out);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    return 0;
-  } catch (const Error& e) {
-    const std::string shown =
-        printable("*** " + std::string(category_name(e.category())) + ": " + e.message() + "\n");
+    return v;
+  });
+  if (!r.ok) {
+    // The first line of the error's display text: "*** Syntax Error: (line 1) ...". The
+    // "*** Where" line says nothing for text that was only read.
+    std::string line = rt.error_text(r.error);
+    line.resize(std::min(line.size(), line.find('\n')));
+    const std::string shown = printable(line + "\n");
     std::fputs(shown.c_str(), stderr);
     return 1;
-  } catch (const std::bad_alloc&) {
-    std::fputs("*** Script Error: not enough memory\n", stderr);
-    return 1;
   }
+  const std::string shown = printable(out);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  return 0;
 }
 
 }  // namespace maskfmt::cli

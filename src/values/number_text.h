@@ -1,10 +1,10 @@
-// Reading number text: the token scanner for the four number kinds, the syntax errors of
-// number text, and a small whole-text reader (`read_value`) for the command line and the tests.
+// Reading number text: the token scanner for the four number kinds and the syntax errors of
+// number text.
 //
-// The scanner is the shared base of every reader in the system: it is handed a text and a
-// position, and answers with one number token, "not a number here", or an invalid number
-// token. The script runtime's reader calls it for the number forms and adds the other kinds
-// around it.
+// The scanner is the base of the one reader of the system, the script runtime's reader
+// (Runtime::read): it is handed a text and a position, and answers with one number token, "not
+// a number here", or an invalid number token. The reader calls it for the number forms and
+// adds the other kinds around it; read_number calls it for text that must hold one number.
 //
 // Number forms recognised by scan_number (a sign is "+" or "-", a point is "." or ","):
 //   integer  [sign] digit {digit | "'" digit}          "123" "+7" "00123" "1'000"
@@ -26,10 +26,8 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "maskfmt/number.h"
 
@@ -92,36 +90,5 @@ int line_of(std::string_view text, std::size_t pos);
 [[noreturn]] void raise_missing(char closing, std::string_view text, std::size_t pos);
 
 // Money::parse(text) is defined with the scanner: exactly one money literal, the whole text.
-
-// ---------------------------------------------------------------------------------------------
-// Minimal reader
-
-// One value read from text. Numbers carry their value; other kinds are only classified by
-// kind name and keep their source text; lists and parens keep their items.
-struct ReadItem {
-  std::string_view kind;         // "integer!", "float!", "percent!", "money!", "word!", ...
-  std::optional<Number> number;  // set exactly for the four number kinds
-  std::string text;              // source text of the value ("" for the outer list)
-  std::vector<ReadItem> items;   // contents of "list!", "paren!" and "map!"
-
-  bool is_number() const { return number.has_value(); }
-};
-
-// The deepest nesting of lists, parens and maps that read_value accepts; deeper text fails
-// with a script error "(line N) nesting deeper than 1000 levels at ...".
-inline constexpr int max_read_depth = 1000;
-
-// Reads the whole text: the single value when there is exactly one, else a "list!" of all
-// values (so "" and "  " give an empty list, "1 2" a list of two integers). Blanks and line
-// breaks separate values; ";" starts a comment to the end of the line.
-// Kinds besides the numbers: word! (also digits of other scripts, "١٢٣"), set-word! "a:",
-// get-word! ":a", lit-word! "'a", refinement! "/a", issue! "#a", char! #"a", file! "%a",
-// string! "..." or {...}, binary! #{...}, list! [...], paren! (...), map! #(...), url! "a:b",
-// email! "a@b", pair! "1x2", time! "12:30", tuple! "1.2.3", date! "1/2/2020" "1-Jan-2020",
-// path! "a/b" "1/2".
-// Errors (syntax): "invalid K at" for bad numbers, "invalid character at" for a character that
-// cannot start a value ("}" "," "]" without "[", control characters, bytes that are not UTF-8),
-// "missing ] at" / "missing ) at" / "missing } at" / "missing \" at" for unclosed values.
-ReadItem read_value(std::string_view text);
 
 }  // namespace maskfmt

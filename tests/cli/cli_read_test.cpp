@@ -72,9 +72,15 @@ TEST(CliRead, PrintsKindAndValue) {
       {"12%", "percent! 12%\n"},
       {"EUR$12.5", "money! EUR$12.50000\n"},
       {"abc", "word! abc\n"},
-      {"1 [2 x] (y)", "list! [integer! 1 list! [integer! 2 word! x] paren! (word! y)]\n"},
+      {"\xD9\xA1\xD9\xA2\xD9\xA3", "word! \xD9\xA1\xD9\xA2\xD9\xA3\n"},  // Arabic-Indic digits
+      {"1 [2 x] (y)", "list! [1 [2 x] (y)]\n"},
+      {" 1\n[2\n3] ", "list! [1 [2 3]]\n"},  // one line whatever the text's lines
+      {"#(a 1)", "map! #(a: 1)\n"},
+      {"{two\nlines}", "string! \"two^/lines\"\n"},
       {"", "list! []\n"},
+      {" \t\n", "list! []\n"},
       {"1x2", "pair! 1x2\n"},
+      {"12:30", "time! 12:30:00\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -124,7 +130,7 @@ TEST(CliRead, Usage) {
 }
 
 TEST(CliRead, StandardInput) {
-  EXPECT_EQ(run({"read", "-"}, "1\n2\n").out, "list! [integer! 1 integer! 2]\n");
+  EXPECT_EQ(run({"read", "-"}, "1\n2\n").out, "list! [1 2]\n");
   // A megabyte of digits is one (infinite) float; binary bytes are a clean syntax error.
   const Outcome big = run({"read", "-"}, std::string(1 << 20, '9'));
   EXPECT_EQ(big.out, "float! 1.#INF\n");
@@ -134,6 +140,21 @@ TEST(CliRead, StandardInput) {
   const Outcome bin = run({"read", "-"}, binary);
   EXPECT_EQ(bin.status, 1);
   EXPECT_EQ(bin.err.rfind("*** Syntax Error: (line 1) invalid character at \\x00", 0), 0u);
+}
+
+TEST(CliRead, NestingIsBounded) {
+  // As deep as the reader allows, the value prints whole; one level more fails cleanly.
+  const std::string deepest = std::string(512, '[') + std::string(512, ']');
+  const Outcome ok = run({"read", "-"}, deepest);
+  EXPECT_EQ(ok.out, "list! " + deepest + "\n");
+  EXPECT_EQ(ok.status, 0);
+  const Outcome deep = run({"read", "-"}, std::string(1000000, '['));
+  EXPECT_EQ(deep.out, "");
+  EXPECT_EQ(deep.err.rfind("*** Script Error: (line 1) nesting deeper than 512 levels at [[[", 0),
+            0u)
+      << deep.err;
+  EXPECT_EQ(deep.err.find('\n'), deep.err.size() - 1) << "one line";
+  EXPECT_EQ(deep.status, 1);
 }
 
 }  // namespace

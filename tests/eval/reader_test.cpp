@@ -19,6 +19,9 @@ TEST(Reader, WrittenFormsReadAsTheirKind) {
     const char* source;  // source form of the value read
   } cases[] = {
       {"123", Kind::integer, "123"},
+      {" 123 ", Kind::integer, "123"},
+      {"\t\r\n123\n", Kind::integer, "123"},
+      {"1.5", Kind::float_, "1.5"},
       {"-0", Kind::integer, "0"},
       {"1'000", Kind::integer, "1000"},
       {"2147483648", Kind::float_, "2147483648.0"},
@@ -26,15 +29,19 @@ TEST(Reader, WrittenFormsReadAsTheirKind) {
       {"12%", Kind::percent, "12%"},
       {"EUR$12.5", Kind::money, "EUR$12.50000"},
       {"$1", Kind::money, "$1.00000"},
+      {" -EUR$12.5 ", Kind::money, "-EUR$12.50000"},
       {"1.#INF", Kind::float_, "1.#INF"},
       {"3x4", Kind::pair, "3x4"},
       {"-1x-2", Kind::pair, "-1x-2"},
       {"12:30", Kind::time, "12:30:00"},
+      {"-1:00:00.5", Kind::time, "-1:00:00.5"},
       {"1.2.3", Kind::tuple, "1.2.3"},
       {"abc", Kind::word, "abc"},
       {"١٢٣", Kind::word, "١٢٣"},
       {"a-b?", Kind::word, "a-b?"},
       {"+", Kind::word, "+"},
+      {"-", Kind::word, "-"},
+      {"FFFFFFFFFh", Kind::word, "FFFFFFFFFh"},  // too long for hexadecimal
       {"/", Kind::word, "/"},
       {"//", Kind::word, "//"},
       {"<=", Kind::word, "<="},
@@ -50,6 +57,7 @@ TEST(Reader, WrittenFormsReadAsTheirKind) {
       {":a/b", Kind::get_path, ":a/b"},
       {"'a/b", Kind::lit_path, "'a/b"},
       {"\"a^/b^-c^^\"", Kind::string, "\"a^/b^-c^^\""},
+      {"\"a^\"b\"", Kind::string, "{a\"b}"},
       {"{a {nested} b}", Kind::string, "\"a {nested} b\""},
       {"{two\nlines}", Kind::string, "\"two^/lines\""},
       {"\"^(41)^(tab)\"", Kind::string, "\"A^-\""},
@@ -62,6 +70,7 @@ TEST(Reader, WrittenFormsReadAsTheirKind) {
       {"name@host.org", Kind::email, "name@host.org"},
       {"#{0aFF}", Kind::binary, "#{0AFF}"},
       {"#(a: 1 \"k\" [2])", Kind::map, "#(a: 1 \"k\" [2])"},
+      {"#(a 1)", Kind::map, "#(a: 1)"},
       {"[1 [2] (3)]", Kind::list, "[1 [2] (3)]"},
       {"(a b)", Kind::group, "(a b)"},
       {"[]", Kind::list, "[]"},
@@ -85,6 +94,10 @@ TEST(Reader, SeparatorsCommentsAndWholeText) {
       {"", ""},
       {"  \t\r\n ", ""},
       {"1 2", "1 2"},
+      {"1 000", "1 0"},
+      {"; only a comment", ""},
+      {"[1 [2 (3)]] x", "[1 [2 (3)]] x"},
+      {"1\"a\"[2]", "1 \"a\" [2]"},
       {"1 ; comment [ \n 2", "1 2"},
       {"a[b]c", "a [b] c"},
       {"\"a\"\"b\"", "\"a\" \"b\""},
@@ -118,8 +131,8 @@ TEST(Reader, LineStartFlagsMarkTheFirstTermOfEachLine) {
 
 TEST(Reader, SyntaxErrors) {
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   } cases[] = {
       {"1''0", "*** Syntax Error: (line 1) invalid integer! at 1''0\n*** Where: ???"},
       {"$1.123456", "*** Syntax Error: (line 1) invalid money! at $1.123456\n*** Where: ???"},
@@ -138,6 +151,40 @@ TEST(Reader, SyntaxErrors) {
        "*** Syntax Error: (line 1) invalid character at \x01"
        "c\n*** Where: ???"},
       {"a\xFF", "*** Syntax Error: (line 1) invalid character at \xFF\n*** Where: ???"},
+      {"\xFF\xFE", "*** Syntax Error: (line 1) invalid character at \xFF\xFE\n*** Where: ???"},
+      {"ab\xC3", "*** Syntax Error: (line 1) invalid character at \xC3\n*** Where: ???"},
+      {"\"a\xFF\"", "*** Syntax Error: (line 1) invalid character at \"a\xFF\"\n*** Where: ???"},
+      {std::string("1 \0 2", 5), "*** Syntax Error: (line 1) invalid character at " +
+                                     std::string("\0 2", 3) + "\n*** Where: ???"},
+      // number forms the scanner refuses
+      {"1'", "*** Syntax Error: (line 1) invalid integer! at 1'\n*** Where: ???"},
+      {"1e2%", "*** Syntax Error: (line 1) invalid float! at 1e2%\n*** Where: ???"},
+      {"1.5E2%", "*** Syntax Error: (line 1) invalid float! at 1.5E2%\n*** Where: ???"},
+      {"1'000.5", "*** Syntax Error: (line 1) invalid float! at 1'000.5\n*** Where: ???"},
+      {"12'000%", "*** Syntax Error: (line 1) invalid float! at 12'000%\n*** Where: ???"},
+      {"1'000'000'000'000",
+       "*** Syntax Error: (line 1) invalid float! at 1'000'000'000'000\n*** Where: ???"},
+      {"XYZ$1", "*** Syntax Error: (line 1) invalid money! at XYZ$1\n*** Where: ???"},
+      {"$1.", "*** Syntax Error: (line 1) invalid money! at $1.\n*** Where: ???"},
+      {"$123456789012345678",
+       "*** Syntax Error: (line 1) invalid money! at $123456789012345678\n*** Where: ???"},
+      // tokens that start like a number and are no value the reader knows
+      {"1/2", "*** Syntax Error: (line 1) invalid integer! at 1/2\n*** Where: ???"},
+      {"1/2/2020", "*** Syntax Error: (line 1) invalid integer! at 1/2/2020\n*** Where: ???"},
+      {"1@x", "*** Syntax Error: (line 1) invalid integer! at 1@x\n*** Where: ???"},
+      {"#a", "*** Syntax Error: (line 1) invalid character at #a\n*** Where: ???"},
+      // the line and excerpt of the offending token
+      {"1 2\n  3 1e5e5 x\ny",
+       "*** Syntax Error: (line 2) invalid float! at 1e5e5 x\n*** Where: ???"},
+      {"[1\n(2 3x)]", "*** Syntax Error: (line 2) invalid integer! at 3x)]\n*** Where: ???"},
+      {",", "*** Syntax Error: (line 1) invalid character at ,\n*** Where: ???"},
+      {",5", "*** Syntax Error: (line 1) invalid character at ,5\n*** Where: ???"},
+      {"1 ]", "*** Syntax Error: (line 1) invalid character at ]\n*** Where: ???"},
+      {"(1]", "*** Syntax Error: (line 1) invalid character at ]\n*** Where: ???"},
+      {"x\n[1 (2", "*** Syntax Error: (line 2) missing ) at (2\n*** Where: ???"},
+      {"#(a", "*** Syntax Error: (line 1) missing ) at (a\n*** Where: ???"},
+      {"\"abc\ndef\"", "*** Syntax Error: (line 1) missing \" at \"abc\n*** Where: ???"},
+      {"{a {b}", "*** Syntax Error: (line 1) missing } at {a {b}\n*** Where: ???"},
   };
   Runtime rt;
   for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.message) << c.text;

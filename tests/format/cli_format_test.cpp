@@ -77,9 +77,9 @@ TEST(CliFormat, Cases) {
       // Failing values give an error line, the others still format; exit status 1.
       {{"format", "0.0", "abc", "2", "$1.123456", ""},
        "",
-       "error: format does not allow word! for its value argument\n2.0\n"
+       "error: (line 1) invalid number! at abc\n2.0\n"
        "error: (line 1) invalid money! at $1.123456\n"
-       "error: format does not allow list! for its value argument\n",
+       "error: (line 1) invalid number! at \n",
        1},
       {{"format", "pct", "1"}, "", "error: Unknown format name: pct\n", 1},
       {{"format", "0.0.0", "1"}, "", "error: Extra decimal separator detected in \"0.0.0\"\n", 1},
@@ -88,8 +88,8 @@ TEST(CliFormat, Cases) {
       {{"format", "-l", "ru", "0 $$$$"},
        "21\r\nUSD$21\n\nx\n5",
        "20 российский рубль\n20 доллар США\n"
-       "error: format does not allow list! for its value argument\n"
-       "error: format does not allow word! for its value argument\n5 российских рублей\n",
+       "error: (line 1) invalid number! at \n"
+       "error: (line 1) invalid number! at x\n5 российских рублей\n",
        1},
       {{"format", "0"}, "", "", 0},
       {{"legend", "x"}, "", "", 2},
