@@ -415,6 +415,10 @@ void run(FormatState& st, const Number& value) {
     } else {
       split_decimal_into(n, -unit_exp, float_rounded < 0.0, base, split);
     }
+  } else if (m.fractional() && decimal_multiple >= 1 && decimal_multiple < 1e15) {
+    // Not the float nearest to its decimal n × 10^j: that decimal is outside the float's
+    // rounding interval, so its shortest digits are almost surely longer than 15.
+    split_float_rounded_into(float_rounded, base, split_figures(float_rounded), split);
   } else {
     split_float_into(float_rounded, base, split_figures(float_rounded), split);
   }

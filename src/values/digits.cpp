@@ -132,6 +132,20 @@ SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& 
   return result;
 }
 
+SplitRecord& split_float_rounded_into(double number, int exp, int figures, SplitRecord& result) {
+  const double a = std::fabs(number);
+  if (figures < 1 || figures > 15 || !(a >= std::numeric_limits<double>::min()) || std::isinf(a)) {
+    return split_float_into(number, exp, figures, result);
+  }
+  // generate_digits would try the shortest digits first; both give the same correctly rounded
+  // digits, so going straight to them changes nothing.
+  GeneratedDigits g;
+  g.negative = std::signbit(number);
+  rounded(a, figures, g);
+  place_digits(g, number < 0.0, std::clamp(exp, -split_exp_limit, split_exp_limit), result);
+  return result;
+}
+
 SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
                                 SplitRecord& result) {
   exp = std::clamp(exp, -split_exp_limit, split_exp_limit);

@@ -53,6 +53,10 @@ GeneratedDigits generate_digits(double d, int limit);
 // or NaN, leaving result untouched. split_float_into(123.456, 2, 0, r) → "+" "1" "23456" "+" "2".
 SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& result);
 
+// split_float_into for a caller that expects the shortest digits to be longer than figures
+// (1 to 15): the same result, without trying them first.
+SplitRecord& split_float_rounded_into(double number, int exp, int figures, SplitRecord& result);
+
 // Splits the decimal n × 10^-k (n < 10^17, any k) around 10^exp as split_float_into splits a
 // float whose digits are those of n: the caller has proved that they are (see the driver's
 // rounding to a power of ten). A zero gives "+" "0" "0".
