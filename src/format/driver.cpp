@@ -478,15 +478,6 @@ void run(FormatState& st, const Number& value) {
 
 }  // namespace
 
-char FormatState::get_sign() const {
-  if (special) return sign_override;
-  return scope == Scope::exp ? split.exp_sign[0] : split.sign[0];
-}
-
-char FormatState::mantissa_sign() const {
-  return special ? sign_override : split.sign[0];
-}
-
 namespace {
 
 // The walk of regroup over in[0, n), writing the grouped characters to out, which has room for

@@ -95,8 +95,11 @@ struct FormatState {
 
   // The sign that a sign place shows now: the exponent's after the exponent marker, else the
   // mantissa's; 0 when there is none (not-a-number).
-  char get_sign() const;
-  char mantissa_sign() const;
+  char get_sign() const {
+    if (special) return sign_override;
+    return scope == Scope::exp ? split.exp_sign[0] : split.sign[0];
+  }
+  char mantissa_sign() const { return special ? sign_override : split.sign[0]; }
 };
 
 // Formats a value through an analysed mask with the given maps, appending to out. Throws the

@@ -64,7 +64,10 @@ int merge_quote(FormatState& st, int i, int end, bool write = true) {
 }
 
 bool holds_nonzero_digit(const std::string& s) {
-  return s.find_first_of("123456789") != std::string::npos;
+  for (const char c : s) {
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
 }
 
 // The glyph of a character of a prepared digit string: those hold only ASCII digits, "#"
