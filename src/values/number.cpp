@@ -98,7 +98,9 @@ double money_to_float(const Money& m) {
 
 // q rounded to an integer, exact halves to the even one; q is finite and not negative.
 double round_half_even(double q) {
-  const double down = std::floor(q);
+  // Below 2^52 the conversion to an integer truncates exactly, which is floor for q ≥ 0.
+  const double down =
+      q < 0x1p52 ? static_cast<double>(static_cast<std::int64_t>(q)) : std::floor(q);
   const double rest = q - down;  // exact
   if (rest < 0.5) return down;
   if (rest > 0.5) return down + 1.0;
