@@ -1,33 +1,29 @@
 // UTF-8 helpers.
 #include "eval/text.h"
 
+#include "values/number_text.h"
+
 namespace maskfmt::script {
 
 std::u32string utf8_decode(std::string_view s) {
+  // Only valid shortest-form sequences decode; every other byte becomes U+FFFD, so an overlong
+  // form can never pass for the character it imitates.
   std::u32string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
+    const std::size_t len = maskfmt::utf8_length(s, i);
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (len == 0) {
       out.push_back(0xFFFD);
       ++i;
       continue;
     }
     char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
+    for (std::size_t k = 1; k < len; ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     }
     out.push_back(cp);
-    i += static_cast<std::size_t>(len);
+    i += len;
   }
   return out;
 }

@@ -38,36 +38,6 @@ constexpr std::string_view float_kind = "float!";
 constexpr std::string_view percent_kind = "percent!";
 constexpr std::string_view money_kind = "money!";
 
-// Length of the UTF-8 character at text[i], or 0 when the bytes there are not a valid,
-// shortest-form UTF-8 sequence (stray continuation byte, truncated, overlong, surrogate,
-// >U+10FFFF).
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  if (b0 < 0x80) return 1;
-  std::size_t len;
-  unsigned min_second = 0x80, max_second = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) min_second = 0xA0;  // overlong
-    if (b0 == 0xED) max_second = 0x9F;  // surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) min_second = 0x90;  // overlong
-    if (b0 == 0xF4) max_second = 0x8F;  // beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() - i < len) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    const unsigned lo = k == 1 ? min_second : 0x80, hi = k == 1 ? max_second : 0xBF;
-    if (b < lo || b > hi) return 0;
-  }
-  return len;
-}
-
 // The float nearest to a decimal mantissa and exponent written as in number text (a "," point
 // already replaced). Out of range gives infinity of the sign or a signed zero, never an error.
 double read_float(std::string_view digits) {
@@ -203,6 +173,36 @@ bool special_float(std::string_view tok, std::size_t k, bool negative, double& v
 }
 
 }  // namespace
+
+// Length of the UTF-8 character at text[i], or 0 when the bytes there are not a valid,
+// shortest-form UTF-8 sequence (stray continuation byte, truncated, overlong, surrogate,
+// >U+10FFFF).
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) return 1;
+  std::size_t len;
+  unsigned min_second = 0x80, max_second = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    if (b0 == 0xE0) min_second = 0xA0;  // overlong
+    if (b0 == 0xED) max_second = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    if (b0 == 0xF0) min_second = 0x90;  // overlong
+    if (b0 == 0xF4) max_second = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() - i < len) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    const unsigned lo = k == 1 ? min_second : 0x80, hi = k == 1 ? max_second : 0xBF;
+    if (b < lo || b > hi) return 0;
+  }
+  return len;
+}
 
 bool ends_value(char c) {
   switch (c) {

@@ -73,6 +73,11 @@ bool ends_value(char c);
 // ends a value, or text.size().
 std::size_t token_end(std::string_view text, std::size_t pos);
 
+// Length of the UTF-8 character at text[i], or 0 when the bytes there are not a valid,
+// shortest-form sequence (stray continuation byte, truncated, overlong, surrogate, >U+10FFFF).
+// utf8_length("é", 0) → 2; utf8_length("\xC0\xAF", 0) → 0.
+std::size_t utf8_length(std::string_view text, std::size_t i);
+
 // The excerpt that syntax errors quote: text from pos to the end of its line ('\n' or '\r'),
 // at most 30 bytes, never cut inside a UTF-8 character (a byte that starts no valid UTF-8
 // sequence counts as one character). error_excerpt("1''0 abc\nx", 0) → "1''0 abc".

@@ -153,6 +153,10 @@ TEST(Reader, SyntaxErrors) {
       {"a\xFF", "*** Syntax Error: (line 1) invalid character at \xFF\n*** Where: ???"},
       {"\xFF\xFE", "*** Syntax Error: (line 1) invalid character at \xFF\xFE\n*** Where: ???"},
       {"ab\xC3", "*** Syntax Error: (line 1) invalid character at \xC3\n*** Where: ???"},
+      // An overlong form of "/" is not a character, in a word or in a string.
+      {"a\xC0\xAF", "*** Syntax Error: (line 1) invalid character at \xC0\xAF\n*** Where: ???"},
+      {"\"\xE0\x80\xAF\"",
+       "*** Syntax Error: (line 1) invalid character at \"\xE0\x80\xAF\"\n*** Where: ???"},
       {"\"a\xFF\"", "*** Syntax Error: (line 1) invalid character at \"a\xFF\"\n*** Where: ???"},
       {std::string("1 \0 2", 5), "*** Syntax Error: (line 1) invalid character at " +
                                      std::string("\0 2", 3) + "\n*** Where: ???"},
