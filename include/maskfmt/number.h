@@ -18,11 +18,11 @@ namespace maskfmt {
 
 // Error categories; each has a fixed display name ("Script Error", "Math Error", ...).
 enum class Category {
-  script,   // "Script Error"
-  math,     // "Math Error"
-  user,     // "User Error"
-  syntax,   // "Syntax Error"
-  throw_,   // "Throw Error"
+  script,  // "Script Error"
+  math,    // "Math Error"
+  user,    // "User Error"
+  syntax,  // "Syntax Error"
+  throw_,  // "Throw Error"
 };
 
 // The display name of a category: category_name(Category::math) → "Math Error".
@@ -71,8 +71,7 @@ __extension__ typedef unsigned __int128 uint128;
 struct Money {
   static constexpr int frac_digits = 5;
   // 10^22 - 1 units: seventeen nines, a point and five nines.
-  static constexpr uint128 max_units =
-      static_cast<uint128>(10000000000ULL) * 1000000000000ULL - 1;
+  static constexpr uint128 max_units = static_cast<uint128>(10000000000ULL) * 1000000000000ULL - 1;
 
   bool negative = false;
   int currency = 0;  // 0 for none, else the 1-based position in the currency list
@@ -108,7 +107,9 @@ std::string_view kind_name(NumberKind kind);
 struct Percent {
   double fraction;
 };
-constexpr Percent percent(double fraction) { return Percent{fraction}; }
+constexpr Percent percent(double fraction) {
+  return Percent{fraction};
+}
 
 class Number {
  public:

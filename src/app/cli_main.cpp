@@ -15,7 +15,8 @@ struct Command {
 
 constexpr Command commands[] = {
     {"format", "format values through a mask or a named format", maskfmt::cli::format_command},
-    {"read", "read text with the script reader and print the value read", maskfmt::cli::read_command},
+    {"read", "read text with the script reader and print the value read",
+     maskfmt::cli::read_command},
     {"eval", "evaluate script code and print the result", maskfmt::cli::eval_command},
     {"check", "run the modules' load-time checks", maskfmt::cli::check_command},
     {"legend", "print the legend of the mask language", maskfmt::cli::legend_command},

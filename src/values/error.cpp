@@ -4,11 +4,16 @@ namespace maskfmt {
 
 std::string_view category_name(Category category) {
   switch (category) {
-    case Category::script: return "Script Error";
-    case Category::math: return "Math Error";
-    case Category::user: return "User Error";
-    case Category::syntax: return "Syntax Error";
-    case Category::throw_: return "Throw Error";
+    case Category::script:
+      return "Script Error";
+    case Category::math:
+      return "Math Error";
+    case Category::user:
+      return "User Error";
+    case Category::syntax:
+      return "Syntax Error";
+    case Category::throw_:
+      return "Throw Error";
   }
   return "Script Error";
 }
