@@ -310,6 +310,13 @@ void CharMaps::resolve() {
       const int key = map_key_of(as_char);
       fill(glyphs[c][ch], key >= 0 ? resolved[c][key] : std::string_view(&as_char, 1));
     }
+    single_byte_digits[c] = true;
+    for (const char ch : std::string_view("0123456789# ")) {
+      const Glyph& g = glyphs[c][static_cast<unsigned char>(ch)];
+      single_byte_digits[c] =
+          single_byte_digits[c] && g.size <= 1 && (g.size == 0 || g.bytes[0] != 0);
+      digit_bytes[c][static_cast<unsigned char>(ch)] = g.size == 1 ? g.bytes[0] : '\0';
+    }
     all_short[c] = true;
     for (const Glyph& g : glyphs[c]) all_short[c] = all_short[c] && g.size != Glyph::too_long;
   }

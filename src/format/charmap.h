@@ -106,6 +106,10 @@ struct CharMaps {
   std::array<std::array<Glyph, 128>, 3> glyphs{};
   std::array<std::array<Glyph, map_key_count>, 3> key_glyphs{};  // the same by key
   std::array<bool, 3> all_short{};  // no glyph of the context is too long
+  // Contexts whose digits, "#" and " " are one byte or none: their texts as single bytes, 0
+  // for none (only those characters are read from here).
+  std::array<bool, 3> single_byte_digits{};
+  std::array<std::array<char, 128>, 3> digit_bytes{};
 };
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the

@@ -361,9 +361,19 @@ void run(FormatState& st, const Number& value) {
   // A mask whose period is one unit of its last fraction figure, 10^-k, takes its digits from
   // the whole multiple n that the rounding computed (see below); -1 when that does not apply.
   double decimal_multiple = -1;
+  bool integer_digits = false;  // an integer through a decimal period: its own digits
   const int decimal_places = decimal_period_places(m);
   if (!is_money) {
-    if (decimal_places >= 0) {
+    if (decimal_places >= 0 && decimal_places <= 6 && value.is_integer() && m.multiplier == 0 &&
+        (decimal_places == 0 || 1 / prec == pow10(decimal_places))) {
+      // An integer a (below 2^31) rounded to the period s = fl(10^-k), k ≤ 6: a·2^-53 < s,
+      // and with the reciprocal exactly 10^k the quotient a·10^k is exact (below 2^53), so
+      // the multiple is a·10^k and the result n / 10^k is a itself; the fraction digits of n
+      // are k zeros, which prepare_decimal drops: its strings are those of a with k = 0.
+      float_rounded = num;
+      decimal_multiple = std::fabs(num) * pow10(decimal_places);
+      integer_digits = true;
+    } else if (decimal_places >= 0) {
       // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
       float_rounded = round_even_to(num, prec, decimal_multiple);
     } else {
@@ -401,8 +411,12 @@ void run(FormatState& st, const Number& value) {
     // v), so D is the unique 15-digit decimal nearest to v: generate_digits(v, 15) yields the
     // digits of n, trailing zeros dropped, and split_figures(v) is 15 since v is 0 or normal.
     // prepare_decimal writes what split_decimal_into followed by the preparation below gives.
-    prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
-                    float_rounded < 0.0, m, split);
+    if (integer_digits) {
+      prepare_decimal(static_cast<std::uint64_t>(std::fabs(num)), 0, float_rounded < 0.0, m, split);
+    } else {
+      prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
+                      float_rounded < 0.0, m, split);
+    }
   } else if (m.fractional() && is_nearest_to_decimal(float_rounded, decimal_multiple, unit_exp)) {
     const auto n = static_cast<std::uint64_t>(decimal_multiple);
     // Around 10^base, n × 10^-k splits as n × 10^-(k + base) around 10^0 (base is within the

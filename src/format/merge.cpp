@@ -93,6 +93,30 @@ void merge_whole_plain(FormatState& st, Scope scope, std::string& s) {
   const std::size_t extra = pos > max ? pos - max : 0;
   char* w = st.out.begin_write(sizeof(CharMaps::Glyph) *
                                (extra + static_cast<std::size_t>(r.tail - r.head)));
+  if (st.maps.single_byte_digits[static_cast<int>(st.context)]) {
+    // The same walk with one byte (or none, for "#") per character.
+    const auto& bytes = st.maps.digit_bytes[static_cast<int>(st.context)];
+    const auto put_byte = [&](char c) {
+      const char b = bytes[static_cast<unsigned char>(c) & 0x7F];
+      *w = b;
+      w += b != 0;
+    };
+    for (std::size_t k = 0; k < extra; ++k) put_byte(s[--pos]);
+    bool last_padding = false;
+    const char* mask = m.mask.data();
+    for (int i = r.head; i < r.tail; ++i) {
+      if (mask[i] == ' ') {
+        if (!last_padding) put_byte(' ');
+      } else if (pos > 0) {
+        const char d = s[--pos];
+        last_padding = d == '#';
+        put_byte(d);
+      }
+    }
+    st.out.end_write(w);
+    s.resize(pos);
+    return;
+  }
   for (std::size_t k = 0; k < extra; ++k) w = put(w, glyph_of(glyphs, s[--pos]));
   bool last_padding = false;
   const char* mask = m.mask.data();
