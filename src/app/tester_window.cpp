@@ -31,7 +31,7 @@ void apply(QWidget* widget, const Rect& r) {
 
 }  // namespace
 
-TesterWindow::TesterWindow(std::vector<LanguageEntry> languages, const std::string& legend,
+TesterWindow::TesterWindow(const std::vector<LanguageEntry>& languages, const std::string& legend,
                            ResultFunction result, QWidget* parent)
     : QWidget(parent), result_(std::move(result)) {
   setWindowTitle(QString::fromUtf8(window_title));

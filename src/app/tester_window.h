@@ -34,7 +34,7 @@ class TesterWindow : public QWidget {
   // languages: the list entries in order (English is selected when present, else the first);
   // legend: the text of the legend box; result: the result rule, run once here and again on
   // every change of the mask text, the number text or the language selection.
-  TesterWindow(std::vector<LanguageEntry> languages, const std::string& legend,
+  TesterWindow(const std::vector<LanguageEntry>& languages, const std::string& legend,
                ResultFunction result, QWidget* parent = nullptr);
 
   QLineEdit* mask_field() const { return mask_field_; }

@@ -671,13 +671,14 @@ void register_more_natives(Runtime& rt) {
   for (int k = 0; k < kind_count; ++k) {
     std::string name(kind_name_of(static_cast<Kind>(k)));
     name.pop_back();
-    script += name + "?: func [\"True for a value of kind " + name + "!\" value [any-type!]] [" +
-              name + "! = type? :value]\n";
+    script.append(name).append("?: func [\"True for a value of kind ").append(name);
+    script.append("!\" value [any-type!]] [").append(name).append("! = type? :value]\n");
   }
   for (const char* ts : {"number", "any-string", "series", "any-list", "any-block", "any-word",
                          "any-path", "any-function", "any-object", "scalar"}) {
     std::string name(ts);
-    script += name + "?: func [value [any-type!]] [not not find " + name + "! type? :value]\n";
+    script.append(name).append("?: func [value [any-type!]] [not not find ");
+    script.append(name).append("! type? :value]\n");
   }
   rt.do_text(script);
 }

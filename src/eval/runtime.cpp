@@ -325,7 +325,10 @@ std::string Runtime::error_message(const Value& error) {
   }
   if (tpl.empty()) {
     out = name_of(e->id);
-    for (const Value& a : e->args) out += " " + mold(a);
+    for (const Value& a : e->args) {
+      out += ' ';
+      out += mold(a);
+    }
   }
   return out;
 }

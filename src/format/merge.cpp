@@ -331,7 +331,9 @@ void merge_text(FormatState& st, int start, int end) {
       }
       case '$': {
         int run = 0;
-        while (i + run < end && mask[static_cast<std::size_t>(i + run)] == '$') ++run;
+        while (i + run < end &&
+               mask[static_cast<std::size_t>(i) + static_cast<std::size_t>(run)] == '$')
+          ++run;
         const CurrencyQuery q{st.curr_name, st.number, st.visible_fraction, st.base, st.special};
         st.out += get_currency(st.maps, run, q);
         i += run;

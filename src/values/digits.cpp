@@ -178,8 +178,8 @@ void write_8_reversed(std::uint32_t v, char* out) {
   for (int i = 0; i < 8; i += 2) {
     const std::uint32_t r = v % 100;
     v /= 100;
-    out[i] = digit_pairs[2 * r + 1];
-    out[i + 1] = digit_pairs[2 * r];
+    out[i] = digit_pairs[std::size_t{2} * r + 1];
+    out[i + 1] = digit_pairs[std::size_t{2} * r];
   }
 }
 
@@ -197,12 +197,12 @@ int write_digits_reversed(std::uint64_t n, char* out) {
   while (v >= 100) {
     const std::uint32_t r = v % 100;
     v /= 100;
-    out[size++] = digit_pairs[2 * r + 1];
-    out[size++] = digit_pairs[2 * r];
+    out[size++] = digit_pairs[std::size_t{2} * r + 1];
+    out[size++] = digit_pairs[std::size_t{2} * r];
   }
   if (v >= 10) {
-    out[size++] = digit_pairs[2 * v + 1];
-    out[size++] = digit_pairs[2 * v];
+    out[size++] = digit_pairs[std::size_t{2} * v + 1];
+    out[size++] = digit_pairs[std::size_t{2} * v];
   } else {
     out[size++] = static_cast<char>('0' + v);
   }

@@ -35,7 +35,6 @@ char lower(char c) {
 
 constexpr std::string_view integer_kind = "integer!";
 constexpr std::string_view float_kind = "float!";
-constexpr std::string_view percent_kind = "percent!";
 constexpr std::string_view money_kind = "money!";
 
 // The float nearest to a decimal mantissa and exponent written as in number text (a "," point
