@@ -1,64 +1,15 @@
 // `maskfmt read` end to end: runs the built program and checks its output and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
+
 namespace {
 
-struct Outcome {
-  std::string out, err;
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the program with args, feeding `input` on standard input.
-Outcome run(const std::vector<std::string>& args, const std::string& input = {}) {
-  char in_path[] = "/tmp/cli_read_in_XXXXXX";
-  char out_path[] = "/tmp/cli_read_out_XXXXXX";
-  char err_path[] = "/tmp/cli_read_err_XXXXXX";
-  const int in_fd = mkstemp(in_path), out_fd = mkstemp(out_path), err_fd = mkstemp(err_path);
-  Outcome r;
-  if (in_fd < 0 || out_fd < 0 || err_fd < 0) return r;
-  if (write(in_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return r;
-  lseek(in_fd, 0, SEEK_SET);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(MASKFMT_EXE));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in_fd, 0);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    execv(MASKFMT_EXE, argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = slurp(out_path);
-  r.err = slurp(err_path);
-  close(in_fd);
-  close(out_fd);
-  close(err_fd);
-  unlink(in_path);
-  unlink(out_path);
-  unlink(err_path);
-  return r;
-}
+using maskfmt::test::Outcome;
+using maskfmt::test::run;
 
 TEST(CliRead, PrintsKindAndValue) {
   struct Case {
