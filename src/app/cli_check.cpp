@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 #include "app/startup.h"
 
 namespace maskfmt::cli {
@@ -25,7 +26,7 @@ void check_usage(std::FILE* out) {
 
 int check_command(Args args) {
   if (!args.empty()) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    if (asks_for_help(args)) {
       check_usage(stdout);
       return 0;
     }

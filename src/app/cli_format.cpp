@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
@@ -36,44 +37,6 @@ constexpr const char* usage_text =
 // Input lines longer than this are refused (each is reported and skipped).
 constexpr std::size_t max_line = 1u << 20;
 
-// Control characters (other than tab), DEL and bytes that are not UTF-8 written as \xHH: an
-// error message may quote what was read, and no input may drive the terminal.
-std::string printable(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  const auto hex = [&out](unsigned char b) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  };
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      if ((b < 0x20 && b != '\t') || b == 0x7F) {
-        hex(b);
-      } else {
-        out += static_cast<char>(b);
-      }
-      ++i;
-      continue;
-    }
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (b > 0xF4 || i + len > s.size()) len = 0;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 0;
-    }
-    if (len == 0) {
-      hex(b);
-      ++i;
-    } else {
-      out.append(s.substr(i, len));
-      i += len;
-    }
-  }
-  return out;
-}
-
 struct Formatter {
   std::string mask;                    // the mask to apply
   std::optional<std::string> failure;  // an unknown format name fails every value
@@ -92,7 +55,7 @@ struct Formatter {
     } catch (const Error& e) {
       all_ok = false;
       out += "error: ";
-      out += printable(e.message());
+      out += printable(e.message(), LineFeed::escape);
       out += '\n';
     } catch (const std::bad_alloc&) {
       all_ok = false;
@@ -205,7 +168,8 @@ int format_command(Args args) {
     if (e.message().starts_with("Unknown format name")) {
       f.failure = e.message();
     } else {
-      std::fprintf(stderr, "maskfmt format: %s\n", printable(e.message()).c_str());
+      std::fprintf(stderr, "maskfmt format: %s\n",
+                   printable(e.message(), LineFeed::escape).c_str());
       return 2;
     }
   }

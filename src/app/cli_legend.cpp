@@ -1,7 +1,9 @@
 // maskfmt legend: prints the legend of the mask language, as the tester window shows it.
 #include <cstdio>
+#include <optional>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 #include "maskfmt/format.h"
 
 namespace maskfmt::cli {
@@ -17,14 +19,7 @@ constexpr const char* usage_text =
 }  // namespace
 
 int legend_command(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(usage_text, stdout);
-    return 0;
-  }
-  if (!args.empty()) {
-    std::fputs(usage_text, stderr);
-    return 2;
-  }
+  if (const std::optional<int> status = check_no_arguments(args, usage_text)) return *status;
   const std::string_view text = legend();
   std::fwrite(text.data(), 1, text.size(), stdout);
   return 0;

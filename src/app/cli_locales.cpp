@@ -1,9 +1,11 @@
 // maskfmt locales: lists the built-in locales, one per line: the key, a tab, the language's own
 // name.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 #include "maskfmt/locale.h"
 
 namespace maskfmt::cli {
@@ -22,14 +24,7 @@ constexpr const char* usage_text =
 }  // namespace
 
 int locales_command(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(usage_text, stdout);
-    return 0;
-  }
-  if (!args.empty()) {
-    std::fputs(usage_text, stderr);
-    return 2;
-  }
+  if (const std::optional<int> status = check_no_arguments(args, usage_text)) return *status;
   install_locale_data();
   const LocaleList* list = locale_record().list();
   std::string out;

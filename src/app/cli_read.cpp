@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 #include "eval/runtime.h"
 
 namespace maskfmt::cli {
@@ -33,44 +34,6 @@ constexpr const char* usage_text =
     "A syntax error prints \"*** Syntax Error: (line 1) invalid integer! at 1''0\" on standard\n"
     "error. Exit status: 0 read, 1 the text cannot be read, 2 bad usage.\n";
 
-// The text with control characters (other than tab and line feed), DEL and bytes that are not
-// UTF-8 written as \xHH, so that no input can drive the terminal.
-std::string printable(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  auto hex = [&out](unsigned char b) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  };
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) {
-        hex(b);
-      } else {
-        out += static_cast<char>(b);
-      }
-      ++i;
-      continue;
-    }
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (b > 0xF4 || i + len > s.size()) len = 0;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) len = 0;
-    }
-    if (len == 0) {
-      hex(b);
-      ++i;
-    } else {
-      out.append(s.substr(i, len));
-      i += len;
-    }
-  }
-  return out;
-}
-
 bool read_stdin(std::string& text) {
   char buffer[65536];
   std::size_t got;
@@ -84,7 +47,7 @@ bool read_stdin(std::string& text) {
 }  // namespace
 
 int read_command(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  if (asks_for_help(args)) {
     std::fputs(usage_text, stdout);
     return 0;
   }
@@ -118,11 +81,11 @@ int read_command(Args args) {
     // "*** Where" line says nothing for text that was only read.
     std::string line = rt.error_text(r.error);
     line.resize(std::min(line.size(), line.find('\n')));
-    const std::string shown = printable(line + "\n");
+    const std::string shown = printable(line + "\n", LineFeed::keep);
     std::fputs(shown.c_str(), stderr);
     return 1;
   }
-  const std::string shown = printable(out);
+  const std::string shown = printable(out, LineFeed::keep);
   std::fwrite(shown.data(), 1, shown.size(), stdout);
   return 0;
 }
