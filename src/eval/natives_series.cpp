@@ -313,6 +313,22 @@ Value n_last(Runtime& rt, A a) {
   return pick_at(rt, a[0], static_cast<std::int64_t>(len));
 }
 
+// The first position k ≥ from (with last, the final one) where a needle of len items fits
+// before size and match_at(k) holds, or -1.
+template <class Match>
+std::int64_t scan_for(std::size_t from, std::size_t size, std::size_t len, bool last,
+                      const Match& match_at) {
+  if (size < len) return -1;
+  if (last) {
+    for (std::size_t k = size - len + 1; k-- > from;)
+      if (match_at(k)) return static_cast<std::int64_t>(k);
+  } else {
+    for (std::size_t k = from; k + len <= size; ++k)
+      if (match_at(k)) return static_cast<std::int64_t>(k);
+  }
+  return -1;
+}
+
 // Finds `value` in `series` from its position: the absolute index, or -1.
 std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool strict, bool last,
                      bool only, std::size_t& match_len) {
@@ -329,15 +345,7 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
         if (fold(series.b.ser->chars[k + j]) != fold(needle[j])) return false;
       return true;
     };
-    if (size < needle.size()) return -1;
-    if (last) {
-      for (std::size_t k = size - needle.size() + 1; k-- > from;)
-        if (match_at(k)) return static_cast<std::int64_t>(k);
-    } else {
-      for (std::size_t k = from; k + needle.size() <= size; ++k)
-        if (match_at(k)) return static_cast<std::int64_t>(k);
-    }
-    return -1;
+    return scan_for(from, size, needle.size(), last, match_at);
   }
   if (series.kind == Kind::binary) {
     std::string needle = bytes_for(rt, value);
@@ -364,15 +372,7 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
     }
     return true;
   };
-  if (size < needle.size()) return -1;
-  if (last) {
-    for (std::size_t k = size - needle.size() + 1; k-- > from;)
-      if (match_at(k)) return static_cast<std::int64_t>(k);
-  } else {
-    for (std::size_t k = from; k + needle.size() <= size; ++k)
-      if (match_at(k)) return static_cast<std::int64_t>(k);
-  }
-  return -1;
+  return scan_for(from, size, needle.size(), last, match_at);
 }
 
 Value n_find(Runtime& rt, A a) {
