@@ -1,11 +1,10 @@
 // maskfmt eval CODE | maskfmt eval -: evaluates script code and prints the source form of the
 // result (nothing for no value). An error prints its display text on stderr, exit status 1.
 #include <cstdio>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 #include "eval/runtime.h"
 
 namespace maskfmt::cli {
@@ -22,7 +21,11 @@ int eval_command(Args args) {
   }
   std::string code;
   if (args[0] == "-") {
-    code.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (!read_stdin(code)) {
+      std::fputs("maskfmt eval: cannot read standard input (or it is larger than 64 MiB)\n",
+                 stderr);
+      return 1;
+    }
   } else {
     code = std::string(args[0]);
   }

@@ -60,4 +60,14 @@ std::optional<int> check_no_arguments(Args args, const char* usage) {
   return std::nullopt;
 }
 
+bool read_stdin(std::string& text) {
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (text.size() + got > max_stdin_bytes) return false;
+    text.append(buffer, got);
+  }
+  return !std::ferror(stdin);
+}
+
 }  // namespace maskfmt::cli

@@ -2,6 +2,7 @@
 // that came from the user, and the --help and usage handling of commands without arguments.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ enum class LineFeed { escape, keep };
 // that are not UTF-8 written as \xHH, so that no input can drive the terminal.
 // printable("1\x7F\n", LineFeed::escape) gives the 9 characters 1\x7F\x0A.
 std::string printable(std::string_view s, LineFeed line_feed);
+
+// Standard input beyond this many bytes is refused.
+inline constexpr std::size_t max_stdin_bytes = 64u << 20;
+
+// Reads all of standard input into text; false when it cannot be read or passes max_stdin_bytes.
+bool read_stdin(std::string& text);
 
 // True when the arguments are exactly "--help" or "-h".
 bool asks_for_help(Args args);

@@ -13,8 +13,6 @@ namespace maskfmt::cli {
 
 namespace {
 
-constexpr std::size_t max_input = 64u << 20;  // stdin text beyond this is refused
-
 constexpr const char* usage_text =
     "usage: maskfmt read [--] TEXT\n"
     "       maskfmt read -          (read the text from standard input)\n"
@@ -33,16 +31,6 @@ constexpr const char* usage_text =
     "\n"
     "A syntax error prints \"*** Syntax Error: (line 1) invalid integer! at 1''0\" on standard\n"
     "error. Exit status: 0 read, 1 the text cannot be read, 2 bad usage.\n";
-
-bool read_stdin(std::string& text) {
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    if (text.size() + got > max_input) return false;
-    text.append(buffer, got);
-  }
-  return !std::ferror(stdin);
-}
 
 }  // namespace
 
