@@ -47,6 +47,33 @@ void rounded(double a, int figures, GeneratedDigits& g) {
   read_scientific(buf, r.ptr, g);
 }
 
+// Cuts the shortest digits g (more than `limit` of them) to `limit` figures when that gives the
+// correctly rounded result, and says whether it did. Let D be the shortest digits of v, n of
+// them, and M a midpoint between two decimals of `limit` figures (it has limit + 1 ≤ n figures,
+// the last a 5). If M lay strictly between v and D, it would be inside v's rounding interval on
+// D's side and closer to v than D, and no longer than D: but D is the shortest such decimal and,
+// among the shortest, the closest to v. So D and v round alike unless D is a midpoint itself
+// (n = limit + 1 and a last digit 5), where only v's exact value can break the tie.
+bool round_shortest(GeneratedDigits& g, int limit) {
+  const int n = g.length;
+  if (n == limit + 1 && g.digits[limit] == '5') return false;
+  const bool up = g.digits[limit] >= '5';
+  int k = limit;
+  if (up) {
+    while (k > 0 && g.digits[k - 1] == '9') --k;
+    if (k == 0) {
+      g.digits[0] = '1';
+      k = 1;
+      ++g.point;
+    } else {
+      ++g.digits[k - 1];
+    }
+  }
+  while (k > 1 && g.digits[k - 1] == '0') --k;
+  g.length = k;
+  return true;
+}
+
 char* write_int(char* out, int value) {
   return std::to_chars(out, out + 12, value).ptr;
 }
@@ -79,7 +106,7 @@ GeneratedDigits generate_digits(double d, int limit) {
     // float has a larger u relative to its value and always takes the rounding path.
     if (a >= std::numeric_limits<double>::min()) {
       shortest(a, g);
-      if (g.length <= limit) return g;
+      if (g.length <= limit || round_shortest(g, limit)) return g;
     }
     rounded(a, limit, g);
   } else {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "values/values_test_util.h"
@@ -89,6 +93,45 @@ TEST(GenerateDigits, ExactTiesGoToEven) {
     ASSERT_EQ(integer_value(g), even * 10) << k << "5 to " << figures;
     const GeneratedDigits h = generate_digits(static_cast<double>(k) + 0.5, figures);
     ASSERT_EQ(integer_value(h), even) << k << ".5 to " << figures;
+  }
+}
+
+// Limits below 16 may take the shortest digits and cut them; whatever the path, the digits must
+// be those of the exact binary value rounded to the limit, which to_chars with a precision gives.
+TEST(GenerateDigits, LimitedDigitsEqualTheDirectlyRoundedOnes) {
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<int> limit(1, 15), shape(0, 3), decade(-20, 20);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  for (int i = 0; i < 300000; ++i) {
+    double d = 0;
+    switch (shape(rng)) {
+      case 0:  // any finite bit pattern
+        d = std::bit_cast<double>(rng() & 0x7FEFFFFFFFFFFFFFull);
+        break;
+      case 1:  // full-precision values of ordinary size
+        d = mantissa(rng) * std::pow(10.0, decade(rng));
+        break;
+      case 2:  // short decimals, which carry many exact and near ties
+        d = static_cast<double>(rng() % 100000000) * std::pow(10.0, decade(rng) % 8);
+        break;
+      default:  // halves of large integers
+        d = static_cast<double>(rng() % 100000000000000000ull) + 0.5;
+        break;
+    }
+    if (!(d >= std::numeric_limits<double>::min())) continue;
+    const int l = limit(rng);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, l - 1);
+    const std::string sci(buf, r.ptr);
+    const std::size_t e = sci.find('e');
+    std::string want;
+    for (char c : sci.substr(0, e)) {
+      if (c != '.') want += c;
+    }
+    while (want.size() > 1 && want.back() == '0') want.pop_back();
+    const GeneratedDigits g = generate_digits(d, l);
+    ASSERT_EQ(std::string(g.text()), want) << sci << " to " << l;
+    ASSERT_EQ(g.point, std::stoi(sci.substr(e + 1)) + 1) << sci << " to " << l;
   }
 }
 
