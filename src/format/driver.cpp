@@ -476,6 +476,10 @@ void run(FormatState& st, const Number& value) {
   // Merging, segment by segment in mask order.
   st.scope = Scope::whole;
   st.context = m.currency ? Context::finance : Context::none;
+  if (m.bare_fixed) {
+    merge_bare_fixed(st);
+    return;
+  }
   const auto& r = m.range;
   merge_part(st, 0, r[idx(Scope::whole)].head);
   int pos = merge_mask(st, Scope::whole);

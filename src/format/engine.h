@@ -129,6 +129,9 @@ inline void merge_part(FormatState& st, int start, int end) {
   if (start < end) merge_text(st, start, end);  // most segments between ranges are empty
 }
 int merge_mask(FormatState& st, Scope scope);
+// The whole range, the decimal separator and the fraction of a bare fixed mask (see
+// MaskAnalysis::bare_fixed): what merging its segments in mask order writes.
+void merge_bare_fixed(FormatState& st);
 
 // The fraction digits the result will show, from the prepared strings (before merging).
 int visible_fraction_digits(const FormatState& st);

@@ -244,6 +244,12 @@ MaskAnalysis analyze_mask(std::string_view mask) {
     }
     a.plain[idx(s)] = plain;
   }
+  const ScopeRange w = a.range[idx(Scope::whole)], f = a.range[idx(Scope::frac)];
+  a.bare_fixed = a.got_frac == '.' && a.got_exp == 0 && a.multiplier == 0 && !a.currency &&
+                 !a.sign_whole && !a.full_name && a.plain[idx(Scope::whole)] &&
+                 a.plain[idx(Scope::frac)] && w.head == 0 && w.has_figures() &&
+                 mask[static_cast<std::size_t>(w.tail)] == '.' && f.has_figures() &&
+                 f.head == w.tail + 1 && static_cast<std::size_t>(f.tail) == mask.size();
   return a;
 }
 

@@ -80,6 +80,10 @@ struct MaskAnalysis {
   std::array<bool, scope_count> plain{};
   // The first figure-order error, raised only for values that are not NaN or infinite.
   std::optional<std::string> order_error;
+  // The mask is a whole range of figures and spaces from its start, ".", then a fraction range
+  // of figures to its end, without sign place, currency, percent or exponent ("# ##0.00"): the
+  // driver merges the two ranges and the separator without walking the text between them.
+  bool bare_fixed = false;
 
   bool fractional() const { return got_frac != 0; }
   // The fraction's first figure is a required digit: then the decimal separator always shows.

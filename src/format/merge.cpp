@@ -404,6 +404,17 @@ int merge_mask(FormatState& st, Scope scope) {
   return m.range[idx(scope)].tail;
 }
 
+void merge_bare_fixed(FormatState& st) {
+  // The segments before the whole range and after the fraction are empty, and the one between
+  // them is the "." that merge_text handles so.
+  merge_whole(st, Scope::whole);
+  st.scope = Scope::frac;
+  if (st.mask.frac_required_first() || holds_nonzero_digit(st.split.frac)) {
+    emit(st, MapKey::decimal);
+  }
+  merge_frac(st);
+}
+
 int visible_fraction_digits(const FormatState& st) {
   const MaskAnalysis& m = st.mask;
   if (m.fractional()) {
