@@ -314,7 +314,7 @@ void run(FormatState& st, const Number& value) {
   // steps of the whole figures' rounding digits.
   const Period period{m, exp, base};
   const int period_base = base;
-  const double prec = period.value();
+  const double prec = m.got_exp == 0 && m.fractional() ? m.fixed_period : period.value();
 
   // Rounding: exact money when the period is a money amount, else (or when money rounding
   // fails) the float.
@@ -362,7 +362,7 @@ void run(FormatState& st, const Number& value) {
   // the whole multiple n that the rounding computed (see below); -1 when that does not apply.
   double decimal_multiple = -1;
   bool integer_digits = false;  // an integer through a decimal period: its own digits
-  const int decimal_places = decimal_period_places(m);
+  const int decimal_places = m.decimal_places;  // decimal_period_places(m)
   if (!is_money) {
     if (decimal_places >= 0 && decimal_places <= 6 && value.is_integer() && m.multiplier == 0 &&
         (decimal_places == 0 || 1 / prec == pow10(decimal_places))) {
@@ -553,6 +553,12 @@ void regroup_into(std::string& s, const char* in, std::size_t n, const std::vect
     s.assign(in, n);
     regroup(s, sizes, after);
   }
+}
+
+void set_fixed_period(MaskAnalysis& m) {
+  m.decimal_places = decimal_period_places(m);
+  // In fractional mode without exponent the base is 0 and the period's exponent is unused.
+  if (m.fractional() && m.got_exp == 0) m.fixed_period = Period{m, 0, 0}.value();
 }
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,

@@ -250,6 +250,7 @@ MaskAnalysis analyze_mask(std::string_view mask) {
                  a.plain[idx(Scope::frac)] && w.head == 0 && w.has_figures() &&
                  mask[static_cast<std::size_t>(w.tail)] == '.' && f.has_figures() &&
                  f.head == w.tail + 1 && static_cast<std::size_t>(f.tail) == mask.size();
+  set_fixed_period(a);
   return a;
 }
 

@@ -84,6 +84,10 @@ struct MaskAnalysis {
   // of figures to its end, without sign place, currency, percent or exponent ("# ##0.00"): the
   // driver merges the two ranges and the separator without walking the text between them.
   bool bare_fixed = false;
+  // Fractional masks without exponent round every value to the same period: it is kept here,
+  // with k when it is exactly 1 / 10^k in floats (no rounding digits, k <= 22), else -1.
+  double fixed_period = 0;
+  int decimal_places = -1;
 
   bool fractional() const { return got_frac != 0; }
   // The fraction's first figure is a required digit: then the decimal separator always shows.
@@ -123,5 +127,9 @@ std::optional<std::string> get_lengths(MaskAnalysis& analysis, Scope scope);
 // 50, like "50"); 0 when there is no such digit. "#05" → 5, "013" → 13, "10" → 10, "000" → 0.
 // The reading is a float, so a run of any length gives the period its digits say.
 double rounding_of(std::string_view figures);
+
+// Sets fixed_period and decimal_places from the analysed fields (defined with the driver,
+// which computes periods).
+void set_fixed_period(MaskAnalysis& analysis);
 
 }  // namespace maskfmt::engine
