@@ -10,13 +10,18 @@ namespace maskfmt::engine {
 
 namespace {
 
-void emit(FormatState& st, MapKey key) {
+// A key whose text is longer than a glyph holds (rare): kept out of line.
+[[gnu::noinline]] void emit_long(FormatState& st, int k) {
+  st.out += st.maps.localize(st.context, k);
+}
+
+inline void emit(FormatState& st, MapKey key) {
   const int k = static_cast<int>(key);
   const CharMaps::Glyph& g = st.maps.key_glyphs[static_cast<int>(st.context)][k];
   if (g.size != CharMaps::Glyph::too_long) {
     st.out.glyph(g);
   } else {
-    st.out += st.maps.localize(st.context, k);
+    emit_long(st, k);
   }
 }
 
