@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "eval/text.h"
@@ -79,6 +80,24 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() = default;
+
+HeldValues::HeldValues(Runtime& rt) : rt_(rt) {
+  rt_.held_roots.push_back(&items);
+}
+
+HeldValues::~HeldValues() {
+  auto& roots = rt_.held_roots;
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    if (*it == &items) {
+      roots.erase(std::next(it).base());
+      break;
+    }
+  }
+}
+
+std::size_t Runtime::collect_garbage() {
+  return 0;
+}
 
 // ---- symbols
 

@@ -48,6 +48,25 @@ struct Outcome {
   Value error;
 };
 
+// Values that C++ code keeps outside the machine stack (in a std::vector, a member of a C++ object)
+// while it calls anything that may evaluate script code. The garbage collector runs only while
+// script code is evaluated; it scans the machine stack, so Values in local variables and
+// arguments need nothing, but values in heap storage must sit in a HeldValues for as long as
+// they are used:
+//   HeldValues out(rt);
+//   for (...) out.items.push_back(rt.do_next(code, pos));   // each result stays alive
+class HeldValues {
+ public:
+  explicit HeldValues(Runtime& rt);
+  ~HeldValues();
+  HeldValues(const HeldValues&) = delete;
+  HeldValues& operator=(const HeldValues&) = delete;
+  std::vector<Value> items;
+
+ private:
+  Runtime& rt_;
+};
+
 // One native of a registration table: name, spec text (as written for func), function.
 struct NativeDef {
   const char* name;
@@ -162,6 +181,12 @@ class Runtime {
   void define_natives(const NativeDef* table, std::size_t count);
   Value make_function(Kind kind, const Value& spec, const Value& body);
   Value make_op(const Value& fn);
+
+  // ---- garbage collection
+  // Collects now; returns the bytes that live objects hold afterwards.
+  std::size_t collect_garbage();
+  // Containers of values registered by HeldValues (roots of the collector).
+  std::vector<const std::vector<Value>*> held_roots;
 
   // ---- output of print/probe (stdout by default; tests may capture)
   std::function<void(std::string_view)> out;
