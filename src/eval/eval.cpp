@@ -70,6 +70,7 @@ class Evaluator {
   }
 
   Value eval_one(Series* s, std::size_t& i, std::size_t end) {
+    rt.safe_point();
     std::size_t lim = limit_of(s, end);
     if (i >= lim) return unset_value();
     if (i + 1 < lim && is_op_term(s->cells[i + 1])) {
@@ -243,7 +244,9 @@ class Evaluator {
 
   Value invoke_script(Function* f, std::size_t base) {
     Context* c = f->ctx;
-    std::vector<Value> saved;
+    // The slots of an outer activation, back in place when this one ends.
+    HeldValues held(rt);
+    std::vector<Value>& saved = held.items;
     if (f->depth > 0) saved = c->values;
     struct Restore {
       Function* f;
@@ -585,7 +588,8 @@ Value Runtime::do_next(const Value& list, std::size_t& pos) {
 }
 
 std::vector<Value> Runtime::reduce(const Value& list) {
-  std::vector<Value> out;
+  HeldValues held(*this);
+  std::vector<Value>& out = held.items;
   Evaluator ev(*this);
   Series* s = list.b.ser;
   std::size_t i = static_cast<std::size_t>(list.index);
@@ -595,7 +599,7 @@ std::vector<Value> Runtime::reduce(const Value& list) {
     v.set_new_line(line);
     out.push_back(v);
   }
-  return out;
+  return std::move(out);
 }
 
 Value Runtime::do_text(std::string_view text) {

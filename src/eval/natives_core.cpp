@@ -437,7 +437,8 @@ Value n_reduce(Runtime& rt, A a) {
 
 Value compose_list(Runtime& rt, const Value& list, bool deep, bool only, int depth) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
-  std::vector<Value> out;
+  HeldValues held(rt);
+  std::vector<Value>& out = held.items;
   Series* s = list.b.ser;
   for (std::size_t i = static_cast<std::size_t>(list.index); i < s->cells.size(); ++i) {
     Value c = s->cells[i];

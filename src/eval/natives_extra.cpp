@@ -155,7 +155,9 @@ Value n_foreach(Runtime& rt, A a) {
   if (names.empty()) rt.raise("invalid-arg", {a[0]});
   Value body = rt.copy(a[2], true);
   Context* c = rt.bind_fresh(body, names);
-  std::vector<Value> items;
+  // The items stay alive even when the body changes the series they come from.
+  HeldValues held(rt);
+  std::vector<Value>& items = held.items;
   if (a[1].kind == Kind::map) {
     items = a[1].b.map->items;
   } else {

@@ -77,9 +77,12 @@ Runtime::Runtime() {
   register_series_natives(*this);
   register_more_natives(*this);
   register_extra_natives(*this);
+  register_memory_natives(*this);
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+  for (Obj* o : objects_) delete o;
+}
 
 HeldValues::HeldValues(Runtime& rt) : rt_(rt) {
   rt_.held_roots.push_back(&items);
@@ -93,10 +96,6 @@ HeldValues::~HeldValues() {
       break;
     }
   }
-}
-
-std::size_t Runtime::collect_garbage() {
-  return 0;
 }
 
 // ---- symbols

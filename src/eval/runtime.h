@@ -18,7 +18,8 @@
 //   rt.raise("zero-divide");                                     // throw a catalog error
 //
 // Values are plain 24-byte structs (value.h); series values share buffers (Series) and see them
-// from their index. Every heap object belongs to the runtime and lives until it is destroyed.
+// from their index. Every heap object belongs to the runtime; the garbage collector frees what
+// nothing reachable refers to (see gc.cpp for the roots, and HeldValues below).
 // Errors travel as ScriptError exceptions, exits as BreakSignal / ContinueSignal / ReturnSignal /
 // ThrowSignal (errors.h).
 #pragma once
@@ -106,10 +107,13 @@ class Runtime {
   Value object_value(Context* c);
   MapObj* new_map();
   Function* new_function();
+  // Takes a new object over: the collector frees it once nothing reachable refers to it.
   template <class T>
   T* adopt(std::unique_ptr<T> p) {
-    T* raw = p.get();
-    heap_.push_back(std::move(p));
+    T* raw = p.release();
+    raw->size = static_cast<std::uint32_t>(sizeof(T));
+    objects_.push_back(raw);
+    if (objects_.size() >= gc_next_look_) gc_look_ = true;
     return raw;
   }
 
@@ -182,11 +186,30 @@ class Runtime {
   Value make_function(Kind kind, const Value& spec, const Value& body);
   Value make_op(const Value& fn);
 
-  // ---- garbage collection
+  // ---- garbage collection (gc.cpp)
   // Collects now; returns the bytes that live objects hold afterwards.
   std::size_t collect_garbage();
+  // Called by the evaluator before each expression: collects when enough has been allocated
+  // since the last collection. Natives reach it only by evaluating script code.
+  void safe_point() {
+    if (gc_look_) consider_collection();
+  }
   // Containers of values registered by HeldValues (roots of the collector).
   std::vector<const std::vector<Value>*> held_roots;
+  struct GcStats {
+    std::size_t collections = 0;
+    std::size_t live_objects = 0;   // after the last collection
+    std::size_t live_bytes = 0;     // after the last collection
+    std::size_t freed_objects = 0;  // in all collections
+  };
+  GcStats gc_stats() const;
+  std::size_t object_count() const { return objects_.size(); }
+  // Debug setting: collect at every safe point that follows an allocation (slow; finds roots
+  // that C++ code forgot to register).
+  bool gc_stress = false;
+  // Collection starts once this many bytes were allocated since the last one, or as much as
+  // lived after it, whichever is more.
+  std::size_t gc_min_bytes = std::size_t{8} << 20;
 
   // ---- output of print/probe (stdout by default; tests may capture)
   std::function<void(std::string_view)> out;
@@ -214,7 +237,14 @@ class Runtime {
  private:
   friend class Reader;
   friend class Evaluator;
-  std::vector<std::unique_ptr<Obj>> heap_;
+  void consider_collection();
+  std::vector<Obj*> objects_;       // every live heap object, oldest first
+  std::size_t gc_next_look_ = 256;  // objects_.size() at which the next safe point looks
+  bool gc_look_ = false;
+  std::size_t gc_measured_ = 0;        // objects_ below this index are counted in gc_new_bytes_
+  std::size_t gc_new_bytes_ = 0;       // estimated bytes allocated since the last collection
+  std::size_t gc_new_objects_at_ = 0;  // objects_.size() after the last collection
+  GcStats gc_stats_;
   std::vector<std::string> names_;
   std::vector<std::uint32_t> canon_;
   std::unordered_map<std::string, std::uint32_t> exact_;
@@ -231,5 +261,6 @@ void register_core_natives(Runtime& rt);
 void register_series_natives(Runtime& rt);
 void register_more_natives(Runtime& rt);
 void register_extra_natives(Runtime& rt);
+void register_memory_natives(Runtime& rt);
 
 }  // namespace maskfmt::script

@@ -15,8 +15,9 @@
 // (b.ctx == nullptr: unbound, looked up in the global context by name).
 // Maps, contexts, functions and error values point at their heap object in b.obj.
 //
-// Every heap object is owned by the Runtime that created it and freed when the runtime dies, so
-// values are copied freely by value and never own anything.
+// Every heap object is owned by the Runtime that created it; its garbage collector frees the
+// objects that nothing reachable refers to (gc.cpp), so values are copied freely by value and
+// never own anything.
 #pragma once
 
 #include <cstdint>
@@ -110,14 +111,25 @@ inline bool has_cells(Kind k) {
   return is_block(k) || k == Kind::vector || k == Kind::image;
 }
 
+// Every heap object starts with its type tag, the collector's mark and its size in bytes (set by
+// the runtime when it takes the object over). Copying an object copies none of these.
+enum class ObjType : std::uint8_t { series, context, map, function, error };
+
 struct Obj {
+  explicit Obj(ObjType t) : type(t) {}
+  Obj(const Obj& other) : type(other.type) {}
+  Obj& operator=(const Obj&) { return *this; }
   virtual ~Obj() = default;
+  ObjType type;
+  bool marked = false;
+  std::uint32_t size = 0;
 };
 
 struct Value;
 
 // One underlying sequence shared by every series value that views it.
 struct Series : Obj {
+  Series() : Obj(ObjType::series) {}
   std::vector<Value> cells;  // items of lists, groups, hash lists, paths, vectors, images
   std::u32string chars;      // characters of the string kinds
   std::string bytes;         // byte strings
@@ -127,6 +139,7 @@ struct Series : Obj {
 
 // Named fields: symbols (compared without letter case) mapped to value slots.
 struct Context : Obj {
+  Context() : Obj(ObjType::context) {}
   std::vector<std::uint32_t> names;  // symbol as first written
   std::vector<Value> values;
   std::unordered_map<std::uint32_t, std::int32_t> slots;  // canonical symbol → slot
@@ -140,6 +153,7 @@ struct Context : Obj {
 
 // Key/value pairs kept in insertion order; keys compare as `=` does (letter case ignored).
 struct MapObj : Obj {
+  MapObj() : Obj(ObjType::map) {}
   std::vector<Value> items;  // key, value, key, value, ...
 };
 
@@ -168,6 +182,7 @@ using NativeFn = Value (*)(Runtime& rt, Value* args);
 // laid out the same way: mandatory arguments, then per option its flag (true or none) followed by
 // its arguments, then the locals.
 struct Function : Obj {
+  Function() : Obj(ObjType::function) {}
   Kind kind = Kind::function;
   std::uint32_t name = 0;  // name at definition (for "*** Where:"), 0 when anonymous
   std::string help;
@@ -186,6 +201,7 @@ struct Function : Obj {
 
 // An error value: category word, identifier word, up to three message arguments, where.
 struct ErrorObj : Obj {
+  ErrorObj() : Obj(ObjType::error) {}
   std::uint32_t type = 0;  // script, math, user, syntax, throw, internal
   std::uint32_t id = 0;
   std::vector<Value> args;  // arg1, arg2, arg3

@@ -246,9 +246,11 @@ Value trace_deep(Runtime& rt, const Value& code, const Inspect& inspect, const P
 }
 
 bool expect(Runtime& rt, const Value& expr, std::string* buffer) {
-  std::vector<std::pair<Value, Value>> log;
+  // Expressions and their values, alternating; held because the trace goes on evaluating.
+  script::HeldValues log(rt);
   Inspect keep = [&log](const Value& e, const Value& v) {
-    log.emplace_back(e, v);
+    log.items.push_back(e);
+    log.items.push_back(v);
     return v;
   };
   // The test's source is taken before the trace runs: tracing evaluates the test, which may
@@ -266,7 +268,9 @@ bool expect(Runtime& rt, const Value& expr, std::string* buffer) {
   char last = report.back();
   if (last != '\n' && last != '\r' && last != '\t') report += ' ';
   report += "\n  Reduction log:\n";
-  for (const auto& [e, v] : log) {
+  for (std::size_t k = 0; k + 1 < log.items.size(); k += 2) {
+    const Value& e = log.items[k];
+    const Value& v = log.items[k + 1];
     report += "    ";
     report += padded(rt.mold(e, MoldOptions{true, true, 30}), 30);
     report += " => ";

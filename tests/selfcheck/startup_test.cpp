@@ -165,3 +165,20 @@ TEST(Startup, StandardModulesStartWithTheSelfCheckFacility) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every module's load-time lists with a collection at every safe point that follows an
+// allocation: a value that a native or the evaluator forgot to keep reachable is freed while in
+// use, and the checks (or ASan) see it.
+TEST(StartupUnderGarbageCollection, EveryCheckPassesWhenCollectingAtEveryStep) {
+  Runtime rt;
+  rt.gc_stress = true;
+  std::ostringstream out;
+  StartupResult result = maskfmt::app::run_startup(rt, maskfmt::app::standard_modules(), out);
+  EXPECT_EQ(result.status, StartupStatus::passed) << out.str();
+  EXPECT_EQ(out.str(), "");
+  EXPECT_GT(rt.gc_stats().collections, 100u);
+}
+
+}  // namespace
