@@ -1,6 +1,9 @@
 // Script evaluator speed: `loop 1000000 [i: i + 1]`, reported per loop round, next to the same
-// count done by a plain C++ loop through a volatile (the floor of any interpreter).
+// count done by a plain C++ loop through a volatile (the floor of any interpreter), and loops
+// that allocate in every round.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "eval/runtime.h"
 
@@ -22,6 +25,30 @@ void BM_ScriptCountingLoop(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScriptCountingLoop)->Unit(benchmark::kMillisecond);
+
+// Allocation-heavy loops: each round makes objects that die at once, so the garbage collector
+// runs many times per measurement (with no collector, memory grows with every round instead).
+void BM_ScriptAllocatingLoop(benchmark::State& state, const char* body) {
+  maskfmt::script::Runtime rt;
+  maskfmt::script::Value code = rt.read("i: 0 loop 1000000 [" + std::string(body) + " i: i + 1] i");
+  rt.bind_global(code);
+  for (auto _ : state) {
+    maskfmt::script::Value v = rt.do_list(code);
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations() * rounds);
+  state.counters["ns_per_round"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * rounds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_ScriptAllocatingLoop, copy_string, "copy \"abc\"")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScriptAllocatingLoop, copy_list, "copy [1 2 3]")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScriptAllocatingLoop, context, "context [a: 1]")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScriptAllocatingLoop, rejoin, "rejoin [\"a\" i]")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NativeCountingLoop(benchmark::State& state) {
   for (auto _ : state) {

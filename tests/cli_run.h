@@ -3,6 +3,7 @@
 // end-to-end tests of the command-line program.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +17,9 @@ namespace maskfmt::test {
 
 struct Outcome {
   std::string out, err;
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  int signal = 0;   // the signal that ended it, if one did
+  int status = -1;       // exit status, or -1 when the program did not exit normally
+  int signal = 0;        // the signal that ended it, if one did
+  long peak_rss_kb = 0;  // the most memory the program held at once
 };
 
 inline std::string slurp(const std::string& path) {
@@ -62,7 +64,9 @@ inline Outcome run(const std::vector<std::string>& args, const std::string& inpu
     _exit(127);
   }
   int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid) {
+  struct rusage usage {};
+  if (pid > 0 && wait4(pid, &wstatus, 0, &usage) == pid) {
+    r.peak_rss_kb = usage.ru_maxrss;
     if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
   }

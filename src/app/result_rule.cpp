@@ -141,6 +141,9 @@ std::string shown_error_text(const Error& error) {
 
 std::string tester_result(script::Runtime& rt, std::string_view mask_text,
                           std::string_view number_text, std::string_view locale_key) {
+  // Reading the number field makes script values; what earlier keystrokes made is collected
+  // here, where nothing of the runtime is held, once enough has piled up.
+  rt.safe_point();
   try {
     FieldValue value = read_number_field(rt, number_text);
     if (!value.number) {

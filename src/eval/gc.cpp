@@ -39,8 +39,8 @@ std::size_t footprint(const Obj* o) {
     }
     case ObjType::context: {
       auto* c = static_cast<const Context*>(o);
-      n += c->names.capacity() * sizeof(std::uint32_t) + c->values.capacity() * sizeof(Value) +
-           c->slots.size() * 32;
+      n += (c->names.capacity() + c->keys.capacity()) * sizeof(std::uint32_t) +
+           c->values.capacity() * sizeof(Value) + c->slots.size() * 32;
       break;
     }
     case ObjType::map:
@@ -150,26 +150,23 @@ class Marker {
     }
   }
 
-  // Scans [lo, hi) for words that point into a heap object. ASan is told to look away: the
-  // scan reads the redzones between the locals of instrumented frames.
+  // Scans [lo, hi) for words that point into a heap object. The words are few (the stack in
+  // use) and the objects many, so the words are sorted and each object looks for one inside it.
+  // ASan is told to look away: the scan reads the redzones between the locals of instrumented
+  // frames.
   __attribute__((no_sanitize_address)) void conservative(const char* lo, const char* hi) {
-    if (objects_.empty()) return;
-    std::vector<Obj*> sorted(objects_);
-    std::sort(sorted.begin(), sorted.end(), std::less<>());
-    auto first = reinterpret_cast<std::uintptr_t>(sorted.front());
-    auto last = reinterpret_cast<std::uintptr_t>(sorted.back()) + sorted.back()->size;
+    std::vector<std::uintptr_t> words;
     auto from = (reinterpret_cast<std::uintptr_t>(lo) + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
     for (auto at = from; at + sizeof(void*) <= reinterpret_cast<std::uintptr_t>(hi);
          at += sizeof(void*)) {
       std::uintptr_t word = *reinterpret_cast<const std::uintptr_t*>(at);
-      if (word < first || word >= last) continue;
-      // The last object that starts at or before the word, if the word lies inside it.
-      auto it = std::upper_bound(sorted.begin(), sorted.end(), word, [](std::uintptr_t w, Obj* o) {
-        return w < reinterpret_cast<std::uintptr_t>(o);
-      });
-      if (it == sorted.begin()) continue;
-      Obj* o = *(it - 1);
-      if (word < reinterpret_cast<std::uintptr_t>(o) + o->size) object(o);
+      if (word >= 4096) words.push_back(word);
+    }
+    std::sort(words.begin(), words.end());
+    for (Obj* o : objects_) {
+      auto start = reinterpret_cast<std::uintptr_t>(o);
+      auto it = std::lower_bound(words.begin(), words.end(), start);
+      if (it != words.end() && *it < start + o->size) object(o);
     }
   }
 

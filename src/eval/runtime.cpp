@@ -181,11 +181,7 @@ int Runtime::add_field(Context* c, std::uint32_t s) {
   std::uint32_t key = canon(s);
   int slot = c->find(key);
   if (slot >= 0) return slot;
-  slot = static_cast<int>(c->values.size());
-  c->names.push_back(s);
-  c->values.push_back(unset_value());
-  c->slots.emplace(key, slot);
-  return slot;
+  return c->add(s, key, unset_value());
 }
 
 // ---- binding

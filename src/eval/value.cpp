@@ -201,4 +201,18 @@ std::uint64_t any_type_kinds() {
   return ((std::uint64_t{1} << kind_count) - 1) & ~kind_bit(Kind::unset);
 }
 
+int Context::add(std::uint32_t sym, std::uint32_t canon, const Value& initial) {
+  auto slot = static_cast<std::int32_t>(values.size());
+  names.push_back(sym);
+  keys.push_back(canon);
+  values.push_back(initial);
+  if (keys.size() == indexed_from) {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      slots.emplace(keys[k], static_cast<std::int32_t>(k));
+  } else if (keys.size() > indexed_from) {
+    slots.emplace(canon, slot);
+  }
+  return slot;
+}
+
 }  // namespace maskfmt::script

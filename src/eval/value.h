@@ -137,18 +137,29 @@ struct Series : Obj {
   int height = 0;
 };
 
-// Named fields: symbols (compared without letter case) mapped to value slots.
+// Named fields: symbols (compared without letter case) mapped to value slots. Small contexts
+// (most objects and function frames) find a name by a linear search over the canonical symbols;
+// a context that grows past `indexed_from` fields also keeps a hash index.
 struct Context : Obj {
   Context() : Obj(ObjType::context) {}
   std::vector<std::uint32_t> names;  // symbol as first written
+  std::vector<std::uint32_t> keys;   // canonical symbol of each name
   std::vector<Value> values;
-  std::unordered_map<std::uint32_t, std::int32_t> slots;  // canonical symbol → slot
+  std::unordered_map<std::uint32_t, std::int32_t> slots;  // canonical symbol → slot (large only)
   Context* parent = nullptr;                              // not used for lookup; for display
+  static constexpr std::size_t indexed_from = 16;
 
   int find(std::uint32_t canon) const {
+    if (slots.empty()) {
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] == canon) return static_cast<int>(k);
+      return -1;
+    }
     auto it = slots.find(canon);
     return it == slots.end() ? -1 : it->second;
   }
+  // Appends a field (holding no value) and returns its slot; the caller checked it is absent.
+  int add(std::uint32_t sym, std::uint32_t canon, const Value& initial);
 };
 
 // Key/value pairs kept in insertion order; keys compare as `=` does (letter case ignored).

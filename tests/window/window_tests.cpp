@@ -202,6 +202,26 @@ class WindowTest : public QObject {
     QCOMPARE(window_->mask_field()->text(), QString("# #0.0"));
   }
 
+  // The window's runtime stays bounded however long the user types: what a keystroke's
+  // recomputation made is collected.
+  void memory_stays_bounded_while_typing() {
+    QLineEdit* field = window_->number_field();
+    field->setText("12");
+    auto recompute = [&](int times) {
+      for (int i = 0; i < times; ++i) {
+        QTest::keyClick(field, i % 2 ? Qt::Key_Backspace : Qt::Key_5);
+      }
+    };
+    recompute(100);
+    std::size_t after_100 = rt_.collect_garbage();
+    recompute(100000);
+    std::size_t after_100000 = rt_.collect_garbage();
+    QVERIFY2(after_100000 < after_100 + 16 * 1024 * 1024,
+             qPrintable(QString("%1 -> %2 bytes").arg(after_100).arg(after_100000)));
+    QVERIFY(rt_.gc_stats().collections > 2);
+    QCOMPARE(window_->result_line()->text(), QString("12.00"));
+  }
+
   void cleanupTestCase() { window_.reset(); }
 
  private:
