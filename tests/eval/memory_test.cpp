@@ -1,9 +1,12 @@
 // Scripts that allocate in long loops run in bounded memory: the peak memory of `maskfmt eval`
-// stays small and hardly grows between a short and a long run of the same loop. (The targets for
-// 10^7 iterations are measured in Release by scripts/memory; this test runs fewer iterations so
-// that the debug suite stays quick, still allocating many times the collection threshold.)
+// stays small and hardly grows between a short and a long run of the same loop. By default the
+// long run has 400 000 rounds, so that the debug suite stays quick while still allocating many
+// times the collection threshold; scripts/memory runs 10^7 rounds in Release
+// (MASKFMT_MEMORY_ROUNDS sets the long run, and the short run is then 10^5).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli_run.h"
@@ -37,8 +40,10 @@ long peak_kb(const Loop& loop, long times) {
 
 TEST(ScriptMemory, PeakStaysBoundedHoweverLongTheLoopRuns) {
   for (const Loop& loop : loops) {
-    long short_run = peak_kb(loop, 10000);
-    long long_run = peak_kb(loop, 400000);
+    const char* rounds = std::getenv("MASKFMT_MEMORY_ROUNDS");
+    long short_run = peak_kb(loop, rounds ? 100000 : 10000);
+    long long_run = peak_kb(loop, rounds ? std::atol(rounds) : 400000);
+    std::printf("%-26s %8ld KB -> %8ld KB\n", loop.name, short_run, long_run);
     EXPECT_LT(long_run, 64 * 1024) << loop.name;
     EXPECT_LT(long_run - short_run, 16 * 1024)
         << loop.name << ": " << short_run << " KB -> " << long_run << " KB";
