@@ -123,7 +123,10 @@ bool compare_with(Runtime& rt, Comparison cmp, const Value& item, const Value& f
 }
 
 // The comparison of items with one filter value, with the kinds that can never compare equal
-// rejected before any call (the search runs it on every item it passes).
+// rejected before any call (the search runs it on every item it passes). A filter value that is
+// a datatype or a type set compares like any other value, in the search as in the window test:
+// it matches items equal to that datatype or type set, not items of those types (which is what
+// a type filter is for).
 class ValueMatcher {
  public:
   ValueMatcher(Runtime& rt, Comparison cmp, const Value& filter)
@@ -220,20 +223,20 @@ void set_marker(const IterationInfo& info) {
     Value p = info.series;
     p.flags = 0;
     p.index = static_cast<std::int32_t>(info.start + info.offset);
-    info.context->values[static_cast<std::size_t>(info.pos_slot)] = p;
+    info.names.b.ctx->values[static_cast<std::size_t>(info.pos_slot)] = p;
   } else if (info.idx_slot >= 0) {
-    info.context->values[static_cast<std::size_t>(info.idx_slot)] =
+    info.names.b.ctx->values[static_cast<std::size_t>(info.idx_slot)] =
         script::integer_value(info.iter);
   }
 }
 
 void set_window_names(Runtime& rt, const IterationInfo& info) {
   if (info.source == Source::integers) {
-    fill_with_ints(info.context, info.place_slot, info.offset + 1, info.range_count);
+    fill_with_ints(info.names.b.ctx, info.place_slot, info.offset + 1, info.range_count);
     return;
   }
   if (info.source == Source::pairs) {
-    fill_with_pairs(info.context, info.place_slot, info.offset + 1, info.range_width,
+    fill_with_pairs(info.names.b.ctx, info.place_slot, info.offset + 1, info.range_width,
                     info.range_count);
     return;
   }
@@ -242,13 +245,13 @@ void set_window_names(Runtime& rt, const IterationInfo& info) {
     if (slot < 0) continue;
     Value v = item_at(rt, info, info.offset + static_cast<std::int64_t>(k));
     v.flags = 0;
-    info.context->values[static_cast<std::size_t>(slot)] = v;
+    info.names.b.ctx->values[static_cast<std::size_t>(slot)] = v;
   }
 }
 
 // Reads the position marker back after the body: the offset follows where the body moved it.
 void read_position(Runtime& rt, IterationInfo& info) {
-  const Value p = info.context->values[static_cast<std::size_t>(info.pos_slot)];
+  const Value p = info.names.b.ctx->values[static_cast<std::size_t>(info.pos_slot)];
   const std::string& name = rt.name_of(info.pos_word.a.sym);
   if (!script::is_series(p.kind)) rt.raise_user(name + " does not refer to series");
   if (p.b.ser != info.series.b.ser) rt.raise_user(name + " was changed to another series");
@@ -452,7 +455,7 @@ bool fill_info(Runtime& rt, IterationInfo& info, const Value& spec, const Value&
 
   // The loop's names live in a context of their own; the body is copied and bound to it.
   Context* c = rt.new_context();
-  info.context = c;
+  info.names = rt.object_value(c);
   for (const std::uint32_t name : place_names)
     info.place_slot.push_back(name ? rt.add_field(c, name) : -1);
   if (info.pos_word.kind == Kind::set_word) info.pos_slot = rt.add_field(c, info.pos_word.a.sym);

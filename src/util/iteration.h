@@ -64,13 +64,13 @@ struct IterationInfo {
 
   // How the record reaches the input and the loop's names.
   Source source = Source::cells;
-  bool is_series = false;              // the input is a series (not a map or a range)
-  bool reverse = false;                // traversal from the last window to the first
-  std::int64_t start = 0;              // series: the absolute index of the input's position
-  std::int64_t range_width = 0;        // pair range: W
-  std::int64_t range_count = 0;        // ranges: N, or W * H
-  script::Context* context = nullptr;  // the loop's names
-  std::vector<int> place_slot;         // per place its slot in `context`, -1 for filter places
+  bool is_series = false;        // the input is a series (not a map or a range)
+  bool reverse = false;          // traversal from the last window to the first
+  std::int64_t start = 0;        // series: the absolute index of the input's position
+  std::int64_t range_width = 0;  // pair range: W
+  std::int64_t range_count = 0;  // ranges: N, or W * H
+  script::Value names;           // the loop's context (an object value), holding its names
+  std::vector<int> place_slot;   // per place its slot in `names`, -1 for filter places
   int pos_slot = -1;
   int idx_slot = -1;
 };
