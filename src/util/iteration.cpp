@@ -510,6 +510,10 @@ void copy_to(Runtime& rt, const Value& target, const IterationInfo& info, std::i
   const std::int64_t to = count < 0 ? left : std::min(left, from + count);
   if (to <= from) return;
   std::vector<Value>& out = target.b.ser->cells;
+  const bool one_value = info.source == Source::chars || info.source == Source::bytes ||
+                         info.series.kind == Kind::image;
+  if (static_cast<std::int64_t>(out.size()) + (one_value ? 1 : to - from) > max_result_items)
+    rt.raise("too-long", {script::integer_value(max_result_items)});
   const auto first = static_cast<std::size_t>(info.start + from);
   const auto n = static_cast<std::size_t>(to - from);
   Series* s = info.series.b.ser;

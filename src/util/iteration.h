@@ -126,9 +126,14 @@ std::int64_t items_left(const IterationInfo& info);
 // The item at `offset` of the input, or none outside it.
 script::Value item_at(script::Runtime& rt, const IterationInfo& info, std::int64_t offset);
 
+// The longest list that map-each and remove-each build, as for the series natives' insertions;
+// a longer one fails with the error "too-long" instead of exhausting memory.
+inline constexpr std::int64_t max_result_items = std::int64_t{1} << 24;
+
 // Appends the input's items [from, from + count) to the list `target` (count < 0: all the rest):
 // items one by one from lists and vectors, one value of the input's kind holding the region
-// from strings, byte strings and images, integers or pairs from ranges.
+// from strings, byte strings and images, integers or pairs from ranges. Raises "too-long" when
+// the target would pass max_result_items.
 void copy_to(script::Runtime& rt, const script::Value& target, const IterationInfo& info,
              std::int64_t from, std::int64_t count);
 

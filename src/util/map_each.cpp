@@ -23,10 +23,6 @@ bool on(const Value& v) {
   return v.truthy();
 }
 
-// Room reserved for a result: one value per input item, up to the longest series that the
-// series natives build (a larger range would not fit anyway and grows as it goes).
-constexpr std::int64_t max_reserved = std::int64_t{1} << 24;
-
 std::int64_t input_items(const Value& input) {
   switch (input.kind) {
     case Kind::integer:
@@ -44,7 +40,10 @@ std::int64_t input_items(const Value& input) {
 
 Value new_result(Runtime& rt, const Value& input) {
   Value result = rt.make_list();
-  result.b.ser->cells.reserve(static_cast<std::size_t>(std::min(input_items(input), max_reserved)));
+  // Room for one value per input item, up to the longest result (a larger range fails as it
+  // grows).
+  result.b.ser->cells.reserve(
+      static_cast<std::size_t>(std::min(input_items(input), max_result_items)));
   return result;
 }
 
@@ -172,16 +171,20 @@ void reduce_into(Runtime& rt, const Value& code, const Value& target) {
 // Appends what the body returned: with /only as one value; otherwise a list's values one by
 // one and any other value (none included) as one value. A body that yields no value adds
 // nothing (its window still counts as consumed).
-void append_part(const Value& result, const Value& part, bool only) {
+void append_part(Runtime& rt, const Value& result, const Value& part, bool only) {
   if (part.kind == Kind::unset) return;
   std::vector<Value>& out = result.b.ser->cells;
-  if (only || part.kind != Kind::list) {
+  const bool one = only || part.kind != Kind::list;
+  const auto n = one ? 1 : static_cast<std::int64_t>(script::series_length(part));
+  if (static_cast<std::int64_t>(out.size()) + n > max_result_items)
+    rt.raise("too-long", {script::integer_value(max_result_items)});
+  if (one) {
     out.push_back(part);
     return;
   }
+  if (n == 0) return;
   const std::vector<Value>& items = part.b.ser->cells;
-  if (static_cast<std::size_t>(part.index) < items.size())
-    out.insert(out.end(), items.begin() + part.index, items.end());
+  out.insert(out.end(), items.begin() + part.index, items.end());
 }
 
 // map-each spec series code /only /eval /drop /case /same /self
@@ -211,7 +214,7 @@ Value n_map_each(Runtime& rt, Value* a) {
         },
         [&] {
           if (!drop && window > consumed) copy_to(rt, result, info, consumed, window - consumed);
-          append_part(result, part, only);
+          append_part(rt, result, part, only);
           // Consumed items stay consumed: a position moved backwards does not copy them again.
           consumed = std::max({consumed, window, info.offset});
         });
