@@ -7,6 +7,8 @@
 #include "app/format_module.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
+#include "util/iteration.h"
+#include "util/reshape.h"
 
 namespace maskfmt::app {
 
@@ -31,7 +33,11 @@ std::vector<Module> standard_modules() {
   // 3. - 5. `with`, error and non-local exit capture, `composite` (with their checks) go here.
   // 6. Locale data: the record with every built-in locale and quv; en becomes current.
   modules.push_back({"locale", [](script::Runtime&) { install_locale_data(); }, "", "", true});
-  // 7. - 9. `once` ... `anonymize`, the catch helpers, `reshape`, iteration go here.
+  // 7. `once` ... `anonymize` and the catch helpers go here.
+  // 8. List templating: `reshape`, then its checks.
+  modules.push_back({"templating", util::install_reshape, "reshape", "", true});
+  // 9. Iteration: `for-each`, `map-each` and `remove-each`, then their checks.
+  modules.push_back({"iteration", util::install_iteration, "iteration", "", true});
   // 10. The formatting engine: the context `formatting`, `split-float`, `exponent-of`,
   //     `load-locale` and `format` (which the engine's test list uses for named formats), then
   //     the engine's checks.
