@@ -155,12 +155,21 @@ class Marker {
   // ASan is told to look away: the scan reads the redzones between the locals of instrumented
   // frames.
   __attribute__((no_sanitize_address)) void conservative(const char* lo, const char* hi) {
+    if (objects_.empty()) return;
+    // Only words within the span of the heap objects can point into one; the rest of the stack
+    // (return addresses, small numbers, stack addresses) is dropped before sorting.
+    std::uintptr_t first = UINTPTR_MAX, last = 0;
+    for (Obj* o : objects_) {
+      auto at = reinterpret_cast<std::uintptr_t>(o);
+      first = std::min(first, at);
+      last = std::max(last, at + o->size);
+    }
     std::vector<std::uintptr_t> words;
     auto from = (reinterpret_cast<std::uintptr_t>(lo) + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
     for (auto at = from; at + sizeof(void*) <= reinterpret_cast<std::uintptr_t>(hi);
          at += sizeof(void*)) {
       std::uintptr_t word = *reinterpret_cast<const std::uintptr_t*>(at);
-      if (word >= 4096) words.push_back(word);
+      if (word >= first && word < last) words.push_back(word);
     }
     std::sort(words.begin(), words.end());
     for (Obj* o : objects_) {
@@ -213,7 +222,7 @@ std::size_t Runtime::collect_garbage() {
   gc_new_objects_at_ = kept;
   gc_new_bytes_ = 0;
   gc_look_ = false;
-  gc_next_look_ = kept + (gc_stress ? 1 : 256);
+  gc_next_look_ = kept + (gc_stress ? gc_stress : 256);
   return live_bytes;
 }
 
@@ -223,11 +232,12 @@ void Runtime::consider_collection() {
     gc_new_bytes_ += footprint(objects_[k]);
   gc_measured_ = objects_.size();
   std::size_t threshold = std::max(gc_min_bytes, gc_stats_.live_bytes);
-  if (gc_stress || gc_new_bytes_ >= threshold) {
+  if ((gc_stress && objects_.size() >= gc_new_objects_at_ + gc_stress) ||
+      gc_new_bytes_ >= threshold) {
     collect_garbage();
     return;
   }
-  gc_next_look_ = objects_.size() + 256;
+  gc_next_look_ = gc_stress ? gc_new_objects_at_ + gc_stress : objects_.size() + 256;
 }
 
 Runtime::GcStats Runtime::gc_stats() const {

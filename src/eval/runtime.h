@@ -204,9 +204,10 @@ class Runtime {
   };
   GcStats gc_stats() const;
   std::size_t object_count() const { return objects_.size(); }
-  // Debug setting: collect at every safe point that follows an allocation (slow; finds roots
-  // that C++ code forgot to register).
-  bool gc_stress = false;
+  // Debug setting: when not 0, collect at the first safe point after every gc_stress new
+  // objects; 1 collects at every safe point that follows an allocation (slow; finds roots that
+  // C++ code forgot to register).
+  std::size_t gc_stress = 0;
   // Collection starts once this many bytes were allocated since the last one, or as much as
   // lived after it, whichever is more.
   std::size_t gc_min_bytes = std::size_t{8} << 20;

@@ -68,7 +68,7 @@ const Case stress_cases[] = {
 TEST(GarbageCollection, ReachableValuesSurviveCollectionAtEveryStep) {
   for (const Case& c : stress_cases) {
     Runtime rt;
-    rt.gc_stress = true;
+    rt.gc_stress = 1;
     EXPECT_EQ(run(rt, c.code), c.expected) << c.name;
     EXPECT_GT(rt.gc_stats().collections, 0u) << c.name;
   }
@@ -96,7 +96,7 @@ TEST(GarbageCollection, AllocationTriggersCollectionWithoutRecycle) {
 
 TEST(GarbageCollection, ValuesHeldByCppSurvive) {
   Runtime rt;
-  rt.gc_stress = true;
+  rt.gc_stress = 1;
   Value kept = rt.do_text("copy [1 2 3]");  // a local: found on the machine stack
   HeldValues held(rt);
   held.items.push_back(rt.do_text("copy \"held\""));
