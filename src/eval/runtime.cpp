@@ -77,6 +77,7 @@ Runtime::Runtime() {
   register_series_natives(*this);
   register_more_natives(*this);
   register_extra_natives(*this);
+  register_help_natives(*this);
 }
 
 Runtime::~Runtime() = default;

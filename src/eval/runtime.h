@@ -233,5 +233,6 @@ void register_core_natives(Runtime& rt);
 void register_series_natives(Runtime& rt);
 void register_more_natives(Runtime& rt);
 void register_extra_natives(Runtime& rt);
+void register_help_natives(Runtime& rt);
 
 }  // namespace maskfmt::script
