@@ -1,3 +1,3 @@
-# The script evaluator: a counting loop with an addition and an assignment per round, and loops
-# that allocate in every round.
-maskfmt_bench(bench_eval SOURCES eval.cpp LIBS maskfmt_script)
+# The script evaluator: a counting loop with an addition and an assignment per round, loops that
+# allocate in every round, iteration by spec, and the capture utilities against a bare do.
+maskfmt_bench(bench_eval SOURCES eval.cpp eval_iteration.cpp eval_capture.cpp LIBS maskfmt_script)

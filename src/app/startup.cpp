@@ -7,8 +7,12 @@
 #include "app/format_module.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
+#include "util/assign.h"
+#include "util/capture.h"
+#include "util/composite.h"
 #include "util/iteration.h"
 #include "util/reshape.h"
+#include "util/with.h"
 
 namespace maskfmt::app {
 
@@ -30,10 +34,19 @@ std::vector<Module> standard_modules() {
   modules.push_back({"assertions", selfcheck::install_assertions, "", "", true});
   // 2. Expression tracing, then its checks.
   modules.push_back({"tracing", selfcheck::install_tracing, "trace", "", true});
-  // 3. - 5. `with`, error and non-local exit capture, `composite` (with their checks) go here.
+  // 3. `with`, then its checks.
+  modules.push_back({"with", util::install_with, "with", "", true});
+  // 4. Error and non-local exit capture: `thrown`, `pcatch`, `fcatch`, `trap`, `attempt`, then
+  //    their checks.
+  modules.push_back({"error capture", util::install_error_capture, "capture", "", true});
+  // 5. `composite`, then its checks.
+  modules.push_back({"composite", util::install_composite, "composite", "", true});
   // 6. Locale data: the record with every built-in locale and quv; en becomes current.
   modules.push_back({"locale", [](script::Runtime&) { install_locale_data(); }, "", "", true});
-  // 7. `once` ... `anonymize` and the catch helpers go here.
+  // 7. `once`, `default`, `maybe`, `import`, `export`, `anonymize` with their checks, then
+  //    `selective-catch`, `catch-return`, `catch-a-break`, `catch-continue` with theirs.
+  modules.push_back({"assignment", util::install_assignment, "assign", "", true});
+  modules.push_back({"exit catching", util::install_exit_catching, "catch", "", true});
   // 8. List templating: `reshape`, then its checks.
   modules.push_back({"templating", util::install_reshape, "reshape", "", true});
   // 9. Iteration: `for-each`, `map-each` and `remove-each`, then their checks.

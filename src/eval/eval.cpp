@@ -664,6 +664,10 @@ Value Runtime::path_get(const Value& path, bool call_functions) {
   return v;
 }
 
+void Runtime::path_set(const Value& path, const Value& value) {
+  Evaluator(*this).path_set(path, value);
+}
+
 // ---- function specs
 
 namespace {

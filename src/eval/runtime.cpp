@@ -78,6 +78,7 @@ Runtime::Runtime() {
   register_more_natives(*this);
   register_extra_natives(*this);
   register_memory_natives(*this);
+  register_help_natives(*this);
 }
 
 Runtime::~Runtime() {

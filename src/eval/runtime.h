@@ -225,6 +225,8 @@ class Runtime {
   Value eval_one(Series* s, std::size_t& i, std::size_t end);
   Value do_series(Series* s, std::size_t from);
   Value path_get(const Value& path, bool call_functions);
+  // Assigns the field, key or item that a path of any kind addresses, as `a/b: value` does.
+  void path_set(const Value& path, const Value& value);
   std::uint32_t current_function() const;
   std::vector<std::uint32_t> call_stack;  // names of active calls (innermost last)
   int depth = 0;
@@ -263,5 +265,6 @@ void register_series_natives(Runtime& rt);
 void register_more_natives(Runtime& rt);
 void register_extra_natives(Runtime& rt);
 void register_memory_natives(Runtime& rt);
+void register_help_natives(Runtime& rt);
 
 }  // namespace maskfmt::script
