@@ -92,6 +92,12 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
   out += braces ? '}' : '"';
 }
 
+std::string mold_string(std::string_view utf8) {
+  std::string out;
+  mold_string_chars(out, utf8_decode(utf8), 0, false);
+  return out;
+}
+
 class Molder {
  public:
   Molder(Runtime& rt, MoldOptions opt) : rt_(rt), opt_(opt) {}

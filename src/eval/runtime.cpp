@@ -326,7 +326,11 @@ void Runtime::raise_user(std::string_view message) {
 
 std::string Runtime::error_message(const Value& error) {
   ErrorObj* e = error.b.err;
-  if (!e->message.empty()) return e->message;
+  if (!e->message.empty()) {
+    // An error of the core comes with its finished message. A user error's message is its
+    // argument, shown in its literal form like every non-syntax argument.
+    return same_word(e->type, sym.user) ? mold_string(e->message) : e->message;
+  }
   std::string_view tpl = catalog_template(name_of(e->id));
   if (tpl.empty()) tpl = catalog_template(name_of(canon(e->id)));
   bool plain = same_word(e->type, sym.syntax);

@@ -40,6 +40,12 @@ struct MoldOptions {
   std::size_t limit = 0;  // cut to this many characters (0: no cut)
 };
 
+// The source form of a string given as UTF-8: in double quotes, or in braces when it holds a
+// double quote, more than two line breaks or more than 49 characters; carets, control characters
+// and unbalanced braces escaped. mold_string("boom") → "\"boom\""; mold_string("a \"b\"") →
+// "{a \"b\"}". Messages of errors quote their string arguments this way.
+std::string mold_string(std::string_view utf8);
+
 // The result of a protected evaluation: the value, or the error value standing for the error or
 // non-local exit that ended it.
 struct Outcome {
