@@ -356,6 +356,15 @@ std::string Runtime::error_message(const Value& error) {
   return out;
 }
 
+std::string Runtime::message_of(const Value& error) {
+  const ErrorObj* e = error.b.err;
+  if (same_word(e->type, sym.user)) {
+    if (!e->message.empty()) return e->message;
+    if (e->args.size() == 1 && is_string(e->args[0].kind)) return form(e->args[0]);
+  }
+  return error_message(error);
+}
+
 std::string Runtime::error_text(const Value& error) {
   ErrorObj* e = error.b.err;
   std::string out = "*** " + category_title(name_of(canon(e->type))) + ": " + error_message(error);

@@ -25,7 +25,7 @@ class Started : public ::testing::Test {
   // The source form of the value of `code`, or the error message it raised.
   std::string eval(const std::string& code) {
     const maskfmt::script::Outcome r = rt.protect([&] { return rt.do_text(code); });
-    return r.ok ? rt.mold(r.value) : rt.error_message(r.error);
+    return r.ok ? rt.mold(r.value) : rt.message_of(r.error);
   }
   maskfmt::script::Runtime rt;
 };

@@ -58,10 +58,10 @@ TEST(CliGeneral, BadUsageExitsWithTwo) {
       {{"frobnicate"}, "maskfmt: unknown command 'frobnicate'"},
       {{"FORMAT"}, "maskfmt: unknown command 'FORMAT'"},
       {{"--version-of-nothing"}, "maskfmt: unknown command '--version-of-nothing'"},
-      {{"read"}, "usage: maskfmt read"},
-      {{"eval"}, "usage: maskfmt eval"},
-      {{"format"}, "usage: maskfmt format"},
-      {{"locales", "en"}, "usage: maskfmt locales"},
+      {{"read"}, "maskfmt read: missing argument\nusage: maskfmt read"},
+      {{"eval"}, "maskfmt eval: missing argument\nusage: maskfmt eval"},
+      {{"format"}, "maskfmt format: missing argument\nusage: maskfmt format"},
+      {{"locales", "en"}, "maskfmt locales: unexpected argument en\nusage: maskfmt locales"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
@@ -84,7 +84,12 @@ TEST(CliGeneral, LocalesListsKeysAndNames) {
             "fr\tfran\u00E7ais\n"
             "ru\t\u0440\u0443\u0441\u0441\u043A\u0438\u0439\n"
             "zh\t\u4E2D\u6587\n"
-            "quv\tEnglish\n");
+            "quv\tEnglish (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)\n");
+  // The engine's test locale only on request.
+  for (const char* all : {"--all", "-a"}) {
+    const Outcome every = run({"locales", all});
+    EXPECT_EQ(every.out, r.out + "testing\tthe formatting engine's test locale\n");
+  }
 }
 
 // Streams `input` through `maskfmt format 0.00`.
