@@ -29,8 +29,8 @@ inline std::string slurp(const std::string& path) {
 
 // Runs the program with args, feeding `input` on standard input. Standard input, output and
 // error go through temporary files, so any amount of either side fits without a deadlock.
-// With out_fd_override, standard output goes to that descriptor instead (/dev/full, a closed pipe) and
-// Outcome::out stays empty.
+// With out_fd_override, standard output goes to that descriptor instead (/dev/full, a closed pipe)
+// and Outcome::out stays empty.
 inline Outcome run(const std::vector<std::string>& args, const std::string& input = {},
                    int out_fd_override = -1) {
   char in_path[] = "/tmp/maskfmt_cli_in_XXXXXX";

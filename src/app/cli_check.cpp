@@ -41,8 +41,7 @@ std::optional<std::string> read_list(std::string_view path) {
   std::string text;
   if (path == "-") {
     if (read_stdin(text)) return text;
-    std::fputs("maskfmt check: cannot read standard input (or it is larger than 64 MiB)\n",
-               stderr);
+    std::fputs("maskfmt check: cannot read standard input (or it is larger than 64 MiB)\n", stderr);
     return std::nullopt;
   }
   const std::string name(path);

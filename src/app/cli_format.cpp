@@ -169,8 +169,7 @@ int format_command(Args args) {
     if (e.message().starts_with("Unknown format name")) {
       f.failure = e.message();
     } else {
-      const std::string line =
-          "maskfmt format: " + printable(e.message(), LineFeed::escape) + "\n";
+      const std::string line = "maskfmt format: " + printable(e.message(), LineFeed::escape) + "\n";
       std::fputs(line.c_str(), stderr);
       return 2;
     }
@@ -180,8 +179,8 @@ int format_command(Args args) {
     for (std::size_t i = 1; i < parsed.operands.size(); ++i) f.one(parsed.operands[i], 0);
     f.flush();
   } else if (!stream_stdin(f)) {
-    const std::string line = std::string("maskfmt format: cannot read standard input: ") +
-                             std::strerror(errno) + "\n";
+    const std::string line =
+        std::string("maskfmt format: cannot read standard input: ") + std::strerror(errno) + "\n";
     std::fputs(line.c_str(), stderr);
     return 1;
   }

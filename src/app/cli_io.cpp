@@ -94,8 +94,7 @@ int finish_output(std::string_view command, int status) {
   if (write_errno == 0) return status;
   if (write_errno != EPIPE) {
     const std::string line = "maskfmt " + std::string(command) +
-                             ": cannot write standard output: " + std::strerror(write_errno) +
-                             "\n";
+                             ": cannot write standard output: " + std::strerror(write_errno) + "\n";
     std::fputs(line.c_str(), stderr);
   }
   return 1;

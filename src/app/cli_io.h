@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <streambuf>
-#include <optional>
 #include <string>
 #include <string_view>
 

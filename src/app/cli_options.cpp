@@ -97,8 +97,8 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
       if (option == nullptr) {
         // The first letter unknown: the whole argument is named, since it may be a value
         // that was meant as an operand ("-EUR$1.29").
-        return usage_error(spec, "unknown option " + (k == 1 ? std::string(arg)
-                                                             : "-" + std::string(1, arg[k])));
+        return usage_error(
+            spec, "unknown option " + (k == 1 ? std::string(arg) : "-" + std::string(1, arg[k])));
       }
       if (!option->takes_value) {
         parsed.given.emplace_back(option, std::string_view());

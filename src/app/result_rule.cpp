@@ -18,9 +18,9 @@ Number read_number_field(script::Runtime& rt, std::string_view text) {
   const script::Value v = rt.read_value(text);
   Number number;
   if (!script::to_number(v, number)) {
-    script::Value error =
-        rt.make_error("expect-arg", {rt.make_word("format"), script::datatype_value(v.kind),
-                                     rt.make_word("value")});
+    script::Value error = rt.make_error(
+        "expect-arg",
+        {rt.make_word("format"), script::datatype_value(v.kind), rt.make_word("value")});
     error.b.err->where = rt.intern("format");
     rt.raise_value(error);
   }

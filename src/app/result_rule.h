@@ -10,7 +10,7 @@
 namespace maskfmt::script {
 class Runtime;
 struct Value;
-}
+}  // namespace maskfmt::script
 
 namespace maskfmt::app {
 

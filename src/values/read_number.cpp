@@ -120,8 +120,8 @@ Number read_number(std::string_view text) {
       refuse(kind_name(scan.value.kind()), text, start, {});
     case NumberScan::Status::invalid: {
       const std::size_t dollar = tok.find('$');
-      std::string advice = dollar != std::string_view::npos ? money_advice(tok, dollar)
-                                                            : grouping_advice(tok);
+      std::string advice =
+          dollar != std::string_view::npos ? money_advice(tok, dollar) : grouping_advice(tok);
       refuse(scan.kind, text, start, advice);
     }
     case NumberScan::Status::not_a_number:

@@ -67,8 +67,7 @@ TEST(CliEval, ErrorTextsOnStandardError) {
 TEST(CliEval, ErrorTextIsTheSameEverywhere) {
   const std::string text = "*** User Error: \"boom\"\n*** Where: raise";
   EXPECT_EQ(run({"eval", "raise \"boom\""}).err, text + "\n");
-  EXPECT_EQ(run({"eval", "print form try [raise \"boom\"]"}).out,
-            text + "\n");
+  EXPECT_EQ(run({"eval", "print form try [raise \"boom\"]"}).out, text + "\n");
   const Outcome expected = run({"eval", "expect [raise \"boom\"]"});
   EXPECT_NE(expected.out.find("errored out with\n" + text), std::string::npos) << expected.out;
   EXPECT_EQ(expected.out.find("ERROR: [raise \"boom\"]"), 0u) << expected.out;
@@ -112,14 +111,16 @@ TEST(CliCheck, RunsTheUsersTestLists) {
   EXPECT_EQ(r.status, 1);
 
   r = run({"check", broken.path, passing.path});
-  EXPECT_EQ(r.out, "*** Math Error: attempt to divide by zero\n*** Where: /\n*** in the test list " +
-                       broken.path + "\n");
+  EXPECT_EQ(r.out,
+            "*** Math Error: attempt to divide by zero\n*** Where: /\n*** in the test list " +
+                broken.path + "\n");
   EXPECT_EQ(r.status, 254);
 
   // Standard input as a list; a file that cannot be read is bad usage, nothing runs.
   EXPECT_EQ(run({"check", "-"}, "1 = 2\n").status, 1);
   r = run({"check", passing.path, "/nonexistent/list.checks"});
-  EXPECT_EQ(r.err, "maskfmt check: cannot read /nonexistent/list.checks: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "maskfmt check: cannot read /nonexistent/list.checks: No such file or directory\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 2);
 }

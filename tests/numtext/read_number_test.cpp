@@ -61,8 +61,9 @@ TEST(ReadNumber, AnythingElseIsASyntaxError) {
       {"EU$1", "invalid money! at EU$1 (a currency code has three letters, such as EUR$1)"},
       {"$1.123456", "invalid money! at $1.123456 (money has at most 5 decimals)"},
       {"-EUR$1,123456", "invalid money! at -EUR$1,123456 (money has at most 5 decimals)"},
-      {"$123456789012345678", "invalid money! at $123456789012345678 (money has at most 17 "
-                              "digits before the point)"},
+      {"$123456789012345678",
+       "invalid money! at $123456789012345678 (money has at most 17 "
+       "digits before the point)"},
       {"1,234.5", "invalid float! at 1,234.5 (write no group separators: 1234.5)"},
       {"-1,234,567.25", "invalid float! at -1,234,567.25 (write no group separators: -1234567.25)"},
       // no advice where none fits

@@ -39,7 +39,8 @@ TEST_F(ResultRuleRows, ErrorTexts) {
       // A user error's message is shown in its literal form: quotes, or braces when it holds
       // a double quote. A "***" quoted in the message does not cut it short, and a "{" inside
       // a message that is not itself in braces keeps the category.
-      {Error(Category::user, "Unknown format name: x"), " User Error: \"Unknown format name: x\"\n"},
+      {Error(Category::user, "Unknown format name: x"),
+       " User Error: \"Unknown format name: x\"\n"},
       {Error(Category::user, "Mask \"***\" has no place for digits"),
        "{Mask \"***\" has no place for digits}\n"},
       {Error(Category::syntax, "(line 1) missing } at {abc"),
