@@ -60,6 +60,15 @@ std::string time_text(double secs) {
   return out;
 }
 
+// "1-Feb-2024", or "1-Feb" for a date of no year.
+std::string date_text(const Value& v) {
+  static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string out = std::to_string(date_day(v)) + "-" + months[(date_month(v) + 11) % 12];
+  if (date_has_year(v)) out += "-" + std::to_string(v.a.xy.x);
+  return out;
+}
+
 }  // namespace
 
 // The string rule: double quotes, or braces when the text holds a double quote, more than two
@@ -232,6 +241,9 @@ class Molder {
           if (i) out += '.';
           out += std::to_string(v.a.bytes[i]);
         }
+        return;
+      case Kind::date:
+        out += date_text(v);
         return;
       case Kind::string:
         mold_string_chars(out, v.b.ser->chars, static_cast<std::size_t>(v.index), opt_.flat);

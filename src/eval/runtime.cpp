@@ -72,7 +72,7 @@ Runtime::Runtime() {
   set_global("any-object!", typeset_value(kind_bit(Kind::object) | kind_bit(Kind::error)));
   set_global("scalar!",
              typeset_value(number_kinds() | kind_bit(Kind::char_) | kind_bit(Kind::pair) |
-                           kind_bit(Kind::time) | kind_bit(Kind::tuple)));
+                           kind_bit(Kind::time) | kind_bit(Kind::tuple) | kind_bit(Kind::date)));
   register_core_natives(*this);
   register_series_natives(*this);
   register_more_natives(*this);

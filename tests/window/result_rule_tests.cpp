@@ -77,6 +77,9 @@ TEST_F(ResultRuleRows, TextsThatAUserMeets) {
       {"***", "1", "en", "{Mask \"***\" has no place for digits}\n"},
       {"# ##0.00", "1234567.5", "quv", "1'234'567.50"},
       {"# #0.00", "", "en", " Script Error: format does not allow list! for its value argument\n"},
+      // "1/2" reads as a date, which format refuses.
+      {"# #0.00", "1/2", "en",
+       " Script Error: format does not allow date! for its value argument\n"},
       {"# #0.00", "1 2", "en",
        " Script Error: format does not allow list! for its value argument\n"},
       {"# #0.00", "abc", "en",
