@@ -2,6 +2,7 @@
 #include "app/cli_options.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "app/cli_io.h"
@@ -35,9 +36,15 @@ const OptionSpec* find_long(const CommandSpec& spec, std::string_view name) {
   return name == help_option.long_name ? &help_option : nullptr;
 }
 
-int usage_error(const CommandSpec& spec, const std::string& message) {
-  const std::string line =
-      "maskfmt " + std::string(spec.name) + ": " + printable(message, LineFeed::escape) + "\n";
+// Prints "maskfmt COMMAND: " and the pieces of the message, then the usage; gives 2.
+int usage_error(const CommandSpec& spec, std::initializer_list<std::string_view> pieces) {
+  std::string message;
+  for (std::string_view piece : pieces) message.append(piece);
+  std::string line = "maskfmt ";
+  line.append(spec.name);
+  line.append(": ");
+  line.append(printable(message, LineFeed::escape));
+  line.push_back('\n');
   std::fputs(line.c_str(), stderr);
   std::fputs(spec.usage, stderr);
   return 2;
@@ -75,16 +82,16 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
       const std::size_t eq = arg.find('=');
       const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
       const OptionSpec* option = find_long(spec, name);
-      if (option == nullptr) return usage_error(spec, "unknown option --" + std::string(name));
+      if (option == nullptr) return usage_error(spec, {"unknown option --", name});
       std::string_view value;
       if (eq != std::string_view::npos) {
         if (!option->takes_value) {
-          return usage_error(spec, "option --" + std::string(name) + " takes no value");
+          return usage_error(spec, {"option --", name, " takes no value"});
         }
         value = arg.substr(eq + 1);
       } else if (option->takes_value) {
         if (i + 1 >= args.size()) {
-          return usage_error(spec, "option --" + std::string(name) + " needs a value");
+          return usage_error(spec, {"option --", name, " needs a value"});
         }
         value = args[++i];
       }
@@ -97,8 +104,8 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
       if (option == nullptr) {
         // The first letter unknown: the whole argument is named, since it may be a value
         // that was meant as an operand ("-EUR$1.29").
-        return usage_error(
-            spec, "unknown option " + (k == 1 ? std::string(arg) : "-" + std::string(1, arg[k])));
+        if (k == 1) return usage_error(spec, {"unknown option ", arg});
+        return usage_error(spec, {"unknown option -", arg.substr(k, 1)});
       }
       if (!option->takes_value) {
         parsed.given.emplace_back(option, std::string_view());
@@ -107,7 +114,7 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
       std::string_view value = arg.substr(k + 1);
       if (value.empty()) {
         if (i + 1 >= args.size()) {
-          return usage_error(spec, "option -" + std::string(1, arg[k]) + " needs a value");
+          return usage_error(spec, {"option -", arg.substr(k, 1), " needs a value"});
         }
         value = args[++i];
       }
@@ -120,10 +127,9 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
     return 0;
   }
   parsed.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  if (parsed.operands.size() < spec.min_operands) return usage_error(spec, "missing argument");
+  if (parsed.operands.size() < spec.min_operands) return usage_error(spec, {"missing argument"});
   if (parsed.operands.size() > spec.max_operands) {
-    return usage_error(spec,
-                       "unexpected argument " + std::string(parsed.operands[spec.max_operands]));
+    return usage_error(spec, {"unexpected argument ", parsed.operands[spec.max_operands]});
   }
   return std::nullopt;
 }

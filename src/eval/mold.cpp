@@ -64,8 +64,13 @@ std::string time_text(double secs) {
 std::string date_text(const Value& v) {
   static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::string out = std::to_string(date_day(v)) + "-" + months[(date_month(v) + 11) % 12];
-  if (date_has_year(v)) out += "-" + std::to_string(v.a.xy.x);
+  std::string out = std::to_string(date_day(v));
+  out += '-';
+  out += months[(date_month(v) + 11) % 12];
+  if (date_has_year(v)) {
+    out += '-';
+    out += std::to_string(v.a.xy.x);
+  }
   return out;
 }
 
