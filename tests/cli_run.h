@@ -31,7 +31,10 @@ inline std::string slurp(const std::string& path) {
 
 // Runs the program with args, feeding `input` on standard input. Standard input, output and
 // error go through temporary files, so any amount of either side fits without a deadlock.
-inline Outcome run(const std::vector<std::string>& args, const std::string& input = {}) {
+// With out_fd_override, standard output goes to that descriptor instead (/dev/full, a closed pipe)
+// and Outcome::out stays empty.
+inline Outcome run(const std::vector<std::string>& args, const std::string& input = {},
+                   int out_fd_override = -1) {
   char in_path[] = "/tmp/maskfmt_cli_in_XXXXXX";
   char out_path[] = "/tmp/maskfmt_cli_out_XXXXXX";
   char err_path[] = "/tmp/maskfmt_cli_err_XXXXXX";
@@ -58,7 +61,7 @@ inline Outcome run(const std::vector<std::string>& args, const std::string& inpu
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in_fd, 0);
-    dup2(out_fd, 1);
+    dup2(out_fd_override >= 0 ? out_fd_override : out_fd, 1);
     dup2(err_fd, 2);
     execv(MASKFMT_EXE, argv.data());
     _exit(127);

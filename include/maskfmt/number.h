@@ -180,9 +180,15 @@ std::string number_text(const Number& n);
 
 // The one number that text holds, blanks and line breaks around it allowed: an integer ("123",
 // "1'000", "FFh"), a float ("1,5", "-.5", "1e3", "1.#INF"), a percent ("12%") or money
-// ("-EUR$12.5"). Anything else throws a syntax Error: read_number("1''0") →
-// "(line 1) invalid integer! at 1''0"; read_number("1 2") → "(line 1) invalid integer! at 1 2";
-// read_number("abc") → "(line 1) invalid number! at abc".
+// ("-EUR$12.5"). Anything else throws a syntax Error that names the kind being read and quotes
+// the text, with advice where a common slip is recognised:
+//   read_number("1''0")       → "invalid integer! at 1''0"
+//   read_number("abc")        → "invalid number! at abc"
+//   read_number("EUR$-1.29")  → "invalid money! at EUR$-1.29 (write the sign first: -EUR$1.29)"
+//   read_number("XYZ$1")      → "invalid money! at XYZ$1 (unknown currency code XYZ)"
+//   read_number("$1.123456")  → "invalid money! at $1.123456 (money has at most 5 decimals)"
+//   read_number("1,234.5")    → "invalid float! at 1,234.5 (write no group separators: 1234.5)"
+//   read_number("")           → "empty text (write a number such as 12, -1.5, 12% or EUR$12.50)"
 Number read_number(std::string_view text);
 
 }  // namespace maskfmt

@@ -1,7 +1,10 @@
 // Plumbing shared by the subcommands of the maskfmt command-line program.
 #include "app/cli_io.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace maskfmt::cli {
 
@@ -44,20 +47,57 @@ std::string printable(std::string_view s, LineFeed line_feed) {
   return out;
 }
 
-bool asks_for_help(Args args) {
-  return args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
+PrintableStream::PrintableStream(std::FILE* file) : std::ostream(nullptr), buffer_(file) {
+  rdbuf(&buffer_);
 }
 
-std::optional<int> check_no_arguments(Args args, const char* usage) {
-  if (asks_for_help(args)) {
-    std::fputs(usage, stdout);
-    return 0;
+PrintableStream::Buffer::int_type PrintableStream::Buffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+}
+
+std::streamsize PrintableStream::Buffer::xsputn(const char* s, std::streamsize n) {
+  const std::string text =
+      printable(std::string_view(s, static_cast<std::size_t>(n)), LineFeed::keep);
+  if (file_ == stdout) return write_out(text) ? n : 0;
+  return std::fwrite(text.data(), 1, text.size(), file_) == text.size() ? n : 0;
+}
+
+namespace {
+
+int write_errno = 0;  // errno of the first failed write to standard output; 0 while all went well
+
+bool remember_failure() {
+  write_errno = errno != 0 ? errno : EIO;
+  return false;
+}
+
+}  // namespace
+
+bool write_out(std::string_view text) {
+  if (write_errno != 0) return false;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return remember_failure();
+  return true;
+}
+
+bool flush_out() {
+  if (write_errno != 0) return false;
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return remember_failure();
+  return true;
+}
+
+int finish_output(std::string_view command, int status) {
+  flush_out();
+  if (write_errno == 0) return status;
+  if (write_errno != EPIPE) {
+    const std::string line = "maskfmt " + std::string(command) +
+                             ": cannot write standard output: " + std::strerror(write_errno) + "\n";
+    std::fputs(line.c_str(), stderr);
   }
-  if (!args.empty()) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  return std::nullopt;
+  return 1;
 }
 
 bool read_stdin(std::string& text) {

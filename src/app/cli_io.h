@@ -1,9 +1,12 @@
 // Plumbing shared by the subcommands of the maskfmt command-line program: safe display of text
-// that came from the user, and the --help and usage handling of commands without arguments.
+// that came from the user, standard input, and standard output with its write errors.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -19,18 +22,42 @@ enum class LineFeed { escape, keep };
 // printable("1\x7F\n", LineFeed::escape) gives the 9 characters 1\x7F\x0A.
 std::string printable(std::string_view s, LineFeed line_feed);
 
+// An output stream onto a C stream that writes everything through printable (line feeds
+// kept), for reports whose text comes from scripts: start-up reports, user test lists.
+class PrintableStream : public std::ostream {
+ public:
+  explicit PrintableStream(std::FILE* file);
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(std::FILE* file) : file_(file) {}
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+
+   private:
+    std::FILE* file_;
+  };
+  Buffer buffer_;
+};
+
 // Standard input beyond this many bytes is refused.
 inline constexpr std::size_t max_stdin_bytes = 64u << 20;
 
 // Reads all of standard input into text; false when it cannot be read or passes max_stdin_bytes.
 bool read_stdin(std::string& text);
 
-// True when the arguments are exactly "--help" or "-h".
-bool asks_for_help(Args args);
+// Standard output. Writes go through stdio; the first failed write or flush is remembered, and
+// every later call does nothing and gives false, so a command can stop early.
+bool write_out(std::string_view text);
+bool flush_out();
 
-// For a command that takes no arguments: with --help (or -h) prints usage on standard output
-// and gives 0; with any other argument prints it on standard error and gives 2 (bad usage);
-// with none gives nothing, and the command goes on.
-std::optional<int> check_no_arguments(Args args, const char* usage);
+// The exit status of a command once it has written everything: flushes standard output and
+// gives `status` when every write succeeded. A failed write (a full disk, /dev/full) prints
+// "maskfmt COMMAND: cannot write standard output: REASON" on standard error and gives 1; a
+// reader that closed the pipe early ends the program quietly (status 1, no message).
+int finish_output(std::string_view command, int status);
 
 }  // namespace maskfmt::cli

@@ -1,9 +1,9 @@
 // maskfmt legend: prints the legend of the mask language, as the tester window shows it.
-#include <cstdio>
 #include <optional>
 
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
+#include "app/cli_options.h"
 #include "maskfmt/format.h"
 
 namespace maskfmt::cli {
@@ -14,14 +14,16 @@ constexpr const char* usage_text =
     "usage: maskfmt legend\n"
     "\n"
     "Prints the legend of the mask language: what each mask character means.\n"
-    "Exit status: 0 printed, 2 bad usage.\n";
+    "Exit status: 0 printed, 1 the output could not be written, 2 bad usage.\n";
+
+constexpr CommandSpec spec{"legend", usage_text, {}, 0, 0};
 
 }  // namespace
 
 int legend_command(Args args) {
-  if (const std::optional<int> status = check_no_arguments(args, usage_text)) return *status;
-  const std::string_view text = legend();
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  ParsedArgs parsed;
+  if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
+  write_out(legend());
   return 0;
 }
 

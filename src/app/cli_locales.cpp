@@ -1,11 +1,11 @@
-// maskfmt locales: lists the built-in locales, one per line: the key, a tab, the language's own
-// name.
-#include <cstdio>
+// maskfmt locales [--all]: lists the locales, one per line: the key, a tab, the language's own
+// name, and a note for the pseudo-locale and the engine's test locale.
 #include <optional>
 #include <string>
 
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
+#include "app/cli_options.h"
 #include "maskfmt/locale.h"
 
 namespace maskfmt::cli {
@@ -13,18 +13,24 @@ namespace maskfmt::cli {
 namespace {
 
 constexpr const char* usage_text =
-    "usage: maskfmt locales\n"
+    "usage: maskfmt locales [--all]\n"
     "\n"
-    "Lists the built-in locales, one per line: the key that names the locale, a tab\n"
-    "and the language's own name:\n"
+    "Lists the built-in locales, one per line: the key that names the locale (for format -l),\n"
+    "a tab and the language's own name:\n"
     "  de      Deutsch\n"
     "  en      English\n"
-    "Exit status: 0 listed, 2 bad usage.\n";
+    "  quv     English (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)\n"
+    "  -a, --all   also list testing, the formatting engine's own test locale\n"
+    "Exit status: 0 listed, 1 the output could not be written, 2 bad usage.\n";
+
+constexpr OptionSpec options[] = {{'a', "all", false}};
+constexpr CommandSpec spec{"locales", usage_text, options, 0, 0};
 
 }  // namespace
 
 int locales_command(Args args) {
-  if (const std::optional<int> status = check_no_arguments(args, usage_text)) return *status;
+  ParsedArgs parsed;
+  if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
   install_locale_data();
   const LocaleList* list = locale_record().list();
   std::string out;
@@ -33,10 +39,12 @@ int locales_command(Args args) {
     out += entry.key;
     out += '\t';
     out += entry.lang_name;
+    if (entry.key == "quv") out += " (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)";
     out += '\n';
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (parsed.flag("all")) out += "testing\tthe formatting engine's test locale\n";
+  write_out(out);
+  return 0;
 }
 
 }  // namespace maskfmt::cli

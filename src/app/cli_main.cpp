@@ -1,9 +1,11 @@
 // maskfmt command-line program: dispatches to one subcommand.
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/cli_io.h"
 
 namespace {
 
@@ -13,18 +15,20 @@ struct Command {
   int (*run)(maskfmt::cli::Args);
 };
 
+// One row per subcommand, in the order the program's help lists them.
 constexpr Command commands[] = {
     {"format", "format values through a mask or a named format", maskfmt::cli::format_command},
     {"read", "read text with the script reader and print the value read",
      maskfmt::cli::read_command},
     {"eval", "evaluate script code and print the result", maskfmt::cli::eval_command},
-    {"check", "run the modules' load-time checks", maskfmt::cli::check_command},
+    {"check", "run the modules' load-time checks and your own test lists",
+     maskfmt::cli::check_command},
     {"legend", "print the legend of the mask language", maskfmt::cli::legend_command},
     {"locales", "list the built-in locales", maskfmt::cli::locales_command},
 };
 
 void usage(std::FILE* out) {
-  std::fputs("usage: maskfmt COMMAND [ARGS...]\n\ncommands:\n", out);
+  std::fputs("usage: maskfmt COMMAND [OPTIONS] [ARGS...]\n\ncommands:\n", out);
   for (const Command& c : commands) {
     std::fprintf(out, "  %-8.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
@@ -35,6 +39,9 @@ void usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that closes the pipe early (maskfmt ... | head -1) ends the program quietly, as it
+  // ends the standard tools, even when the parent left SIGPIPE ignored.
+  std::signal(SIGPIPE, SIG_DFL);
   if (argc < 2) {
     usage(stderr);
     return 2;
@@ -42,13 +49,14 @@ int main(int argc, char** argv) {
   std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     usage(stdout);
-    return 0;
+    return maskfmt::cli::finish_output("help", 0);
   }
   std::vector<std::string_view> args(argv + 2, argv + argc);
   for (const Command& c : commands) {
-    if (c.name == name) return c.run(args);
+    if (c.name == name) return maskfmt::cli::finish_output(c.name, c.run(args));
   }
-  std::fprintf(stderr, "maskfmt: unknown command '%s'\n", argv[1]);
+  const std::string shown = maskfmt::cli::printable(name, maskfmt::cli::LineFeed::escape);
+  std::fprintf(stderr, "maskfmt: unknown command '%s'\n", shown.c_str());
   usage(stderr);
   return 2;
 }

@@ -2,11 +2,13 @@
 // and prints the kind and the source form of the value read, or the syntax error.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
+#include "app/cli_options.h"
 #include "eval/runtime.h"
 
 namespace maskfmt::cli {
@@ -30,29 +32,27 @@ constexpr const char* usage_text =
     "characters and bytes that are not UTF-8 print as \\xHH.\n"
     "\n"
     "A syntax error prints \"*** Syntax Error: (line 1) invalid integer! at 1''0\" on standard\n"
-    "error. Exit status: 0 read, 1 the text cannot be read, 2 bad usage.\n";
+    "error. A TEXT that starts with \"-\" goes after \"--\": maskfmt read -- -EUR\\$1.5\n"
+    "Exit status: 0 read, 1 the text cannot be read (or the output cannot be written),\n"
+    "2 bad usage.\n";
+
+constexpr CommandSpec spec{"read", usage_text, {}, 1, 1};
 
 }  // namespace
 
 int read_command(Args args) {
-  if (asks_for_help(args)) {
-    std::fputs(usage_text, stdout);
-    return 0;
-  }
-  if (args.size() == 2 && args[0] == "--") args = args.subspan(1);
-  if (args.size() != 1) {
-    std::fputs(usage_text, stderr);
-    return 2;
-  }
+  ParsedArgs parsed;
+  if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
+  const std::string_view arg = parsed.operands[0];
   std::string text;
-  if (args[0] == "-") {
+  if (arg == "-") {
     if (!read_stdin(text)) {
       std::fputs("maskfmt read: cannot read standard input (or it is larger than 64 MiB)\n",
                  stderr);
       return 1;
     }
   } else {
-    text = args[0];
+    text = arg;
   }
   script::Runtime rt;
   std::string out;
@@ -70,11 +70,10 @@ int read_command(Args args) {
     std::string line = rt.error_text(r.error);
     line.resize(std::min(line.size(), line.find('\n')));
     const std::string shown = printable(line + "\n", LineFeed::keep);
-    std::fputs(shown.c_str(), stderr);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     return 1;
   }
-  const std::string shown = printable(out, LineFeed::keep);
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  write_out(printable(out, LineFeed::keep));
   return 0;
 }
 

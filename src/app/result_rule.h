@@ -9,7 +9,8 @@
 
 namespace maskfmt::script {
 class Runtime;
-}
+struct Value;
+}  // namespace maskfmt::script
 
 namespace maskfmt::app {
 
@@ -20,23 +21,12 @@ bool is_known_format(std::string_view mask_text);
 // The hint under the mask field: "Can be one of [dec sci eng pct std acct]".
 std::string known_formats_hint();
 
-// The literal form of a string argument in a message: in double quotes, or in braces when the
-// text holds a double quote, more than two line breaks or more than 49 characters. A caret is
-// written twice; in quotes, control characters are escaped ("^/" line break, "^-" tab,
-// "^(0001)"); in braces, unbalanced braces are escaped ("^{", "^}").
-// literal_string("Unknown format name: pct") → "\"Unknown format name: pct\"";
-// literal_string("Mask \"x\" has no place for digits") → "{Mask \"x\" has no place for digits}".
-std::string literal_string(std::string_view text);
-
-// The message as the error's display text carries it: user errors hold their message as a
-// string argument (literal form), every other category shows it as plain text.
-std::string display_message(const Error& error);
-
-// What the result line shows for an error. The error's full text is "*** " + category + ": " +
-// display_message + "\n*** Where: ..."; the line shows its message line without the leading
-// "***" — " Syntax Error: (line 1) invalid money! at $1.123456\n" — or, for a message in braces,
-// the braced message alone: "{Mask \"abc\" has no place for digits}\n".
-std::string shown_error_text(const Error& error);
+// What the result line shows for an error value. The error's full text is
+// Runtime::error_text: "*** " + category + ": " + Runtime::error_message + "\n*** Where: ...";
+// the line shows its message line without the leading "***" — " Syntax Error: (line 1) invalid
+// money! at $1.123456\n" — or, for a message in braces, the braced message alone:
+// "{Mask \"abc\" has no place for digits}\n".
+std::string shown_error_text(script::Runtime& rt, const script::Value& error);
 
 // The result rule: the mask text is a named format when is_known_format, else a mask; the number
 // text is read by the script reader of rt (read-value: one value, or the list of all values when

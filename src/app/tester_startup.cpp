@@ -1,7 +1,12 @@
 #include "app/tester_startup.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +40,31 @@ void toolkit_message(QtMsgType type, const QMessageLogContext& context, const QS
   if (previous_handler != nullptr) previous_handler(type, context, text);
 }
 
+// SIGINT and SIGTERM reach the event loop through a socket pair: the handler only writes a byte,
+// the loop reads it and closes the windows.
+int signal_fds[2] = {-1, -1};
+
+void on_end_signal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signal_fds[0], &byte, 1);
+}
+
+void close_windows_on_signals(QApplication& app) {
+  if (signal_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_fds) != 0) return;
+  auto* notifier = new QSocketNotifier(signal_fds[1], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+    char byte;
+    [[maybe_unused]] const ssize_t got = ::read(signal_fds[1], &byte, 1);
+    app.closeAllWindows();
+  });
+  struct sigaction action {};
+  action.sa_handler = on_end_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 bool display_configured() {
@@ -43,7 +73,7 @@ bool display_configured() {
 
 std::string no_display_message() {
   return "maskfmt-tester: no display available to open the window; run it under a virtual "
-         "display with 'xvfb-run ./run', or use the command-line program 'maskfmt'";
+         "display with 'xvfb-run -a ./run', or use the command-line program 'maskfmt'";
 }
 
 std::unique_ptr<QApplication> open_toolkit(int& argc, char** argv) {
@@ -64,6 +94,8 @@ std::unique_ptr<TesterWindow> make_tester_window(script::Runtime& rt) {
 int run_tester(QApplication& app, script::Runtime& rt, std::span<const Module> modules,
                std::ostream& out, const WindowFactory& make_window,
                const std::function<void(TesterWindow&)>& shown) {
+  // Installed first: a signal that comes while the modules load closes the window at once.
+  close_windows_on_signals(app);
   const StartupResult loaded = run_startup(rt, modules, out);
   if (loaded.status == StartupStatus::error) return exit_load_error;
 

@@ -39,8 +39,10 @@ std::unique_ptr<TesterWindow> make_tester_window(script::Runtime& rt);
 
 // Loads the modules into rt in order (run_startup: failed checks print their reports and loading
 // goes on), then opens the window centred on the screen and runs the event loop until it is
-// closed: exit_closed. An error that ends loading has its full text printed to out and gives
-// exit_load_error; no window opens. shown, when given, is called once the window is visible.
+// closed: exit_closed. SIGINT and SIGTERM (Ctrl+C, kill) close the window the way its close box
+// does, so a window under a virtual display ends cleanly too. An error that ends loading has its
+// full text printed to out and gives exit_load_error; no window opens. shown, when given, is called
+// once the window is visible.
 int run_tester(QApplication& app, script::Runtime& rt, std::span<const Module> modules,
                std::ostream& out, const WindowFactory& make_window,
                const std::function<void(TesterWindow&)>& shown = {});

@@ -134,6 +134,8 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
       return a.a.d == b.a.d;
     case Kind::tuple:
       return a.extra == b.extra && std::equal(a.a.bytes, a.a.bytes + a.extra, b.a.bytes);
+    case Kind::date:
+      return a.extra == b.extra && a.a.xy.x == b.a.xy.x;
     case Kind::binary:
       return std::string_view(a.b.ser->bytes)
                  .substr(std::min(a.b.ser->bytes.size(), static_cast<std::size_t>(a.index))) ==
@@ -210,6 +212,14 @@ int Runtime::compare(const Value& a, const Value& b) {
           if (x != y) return x < y ? -1 : 1;
         }
         return 0;
+      }
+      case Kind::date: {
+        // A date without a year sorts before the dates of any year.
+        const long long x = date_has_year(a) ? a.a.xy.x + 1LL : 0;
+        const long long y = date_has_year(b) ? b.a.xy.x + 1LL : 0;
+        if (x != y) return x < y ? -1 : 1;
+        if (date_month(a) != date_month(b)) return date_month(a) < date_month(b) ? -1 : 1;
+        return date_day(a) < date_day(b) ? -1 : date_day(a) > date_day(b);
       }
       case Kind::logic:
         return static_cast<int>(a.a.i - b.a.i);

@@ -10,7 +10,9 @@ namespace {
 struct Entry {
   std::string_view id;
   std::string_view category;
-  std::string_view text;  // ":argN" inserts the source form, "@argN" the display form
+  // ":argN" inserts the argument's source form (syntax errors: its display form), "@argN"
+  // always the display form.
+  std::string_view text;
 };
 
 constexpr std::array catalog{
@@ -38,13 +40,13 @@ constexpr std::array catalog{
     Entry{"too-deep", "script", "nesting deeper than :arg1 levels"},
     Entry{"no-memory", "internal", "not enough memory"},
     Entry{"too-long", "script", "series longer than :arg1 items"},
-    Entry{"not-aligned", "user", "@arg1"},
+    Entry{"not-aligned", "user", ":arg1"},
     // math
     Entry{"zero-divide", "math", "attempt to divide by zero"},
     Entry{"overflow", "math", "math or number overflow"},
     Entry{"positive", "math", "positive number required"},
     // user
-    Entry{"message", "user", "@arg1"},
+    Entry{"message", "user", ":arg1"},
     // throw
     Entry{"break", "throw", "no loop to break"},
     Entry{"continue", "throw", "no loop to continue"},

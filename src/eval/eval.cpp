@@ -306,7 +306,7 @@ class Evaluator {
           if (c == rt.canon(rt.sym.arg2)) return e->args.size() > 1 ? e->args[1] : none_value();
           if (c == rt.canon(rt.sym.arg3)) return e->args.size() > 2 ? e->args[2] : none_value();
           if (c == rt.canon(rt.sym.where)) return e->where ? rt.make_word(e->where) : none_value();
-          if (c == rt.canon(rt.sym.message)) return rt.make_string(rt.error_message(v));
+          if (c == rt.canon(rt.sym.message)) return rt.make_string(rt.message_of(v));
         }
         break;
       }

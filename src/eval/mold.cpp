@@ -60,6 +60,20 @@ std::string time_text(double secs) {
   return out;
 }
 
+// "1-Feb-2024", or "1-Feb" for a date of no year.
+std::string date_text(const Value& v) {
+  static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string out = std::to_string(date_day(v));
+  out += '-';
+  out += months[(date_month(v) + 11) % 12];
+  if (date_has_year(v)) {
+    out += '-';
+    out += std::to_string(v.a.xy.x);
+  }
+  return out;
+}
+
 }  // namespace
 
 // The string rule: double quotes, or braces when the text holds a double quote, more than two
@@ -90,6 +104,12 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
     }
   }
   out += braces ? '}' : '"';
+}
+
+std::string mold_string(std::string_view utf8) {
+  std::string out;
+  mold_string_chars(out, utf8_decode(utf8), 0, false);
+  return out;
 }
 
 class Molder {
@@ -226,6 +246,9 @@ class Molder {
           if (i) out += '.';
           out += std::to_string(v.a.bytes[i]);
         }
+        return;
+      case Kind::date:
+        out += date_text(v);
         return;
       case Kind::string:
         mold_string_chars(out, v.b.ser->chars, static_cast<std::size_t>(v.index), opt_.flat);

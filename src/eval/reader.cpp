@@ -1,6 +1,9 @@
 // The script reader: text → list of terms with line-start flags. Number forms come from the
 // number-text scanner; every other written form is recognised here (see README "Script syntax").
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "eval/runtime.h"
 #include "eval/text.h"
@@ -516,7 +519,62 @@ class Reader {
     return rt_.make_list(kind, std::move(segs));
   }
 
-  // Pairs "1x2", times "12:30" / "1:02:03.5", tuples "1.2.3".
+  // Dates: day, month and an optional year joined by "/" or "-" ("1/2/2024", "1-Feb-2024",
+  // "15-March", "1/2"), or year, month and day with a four-digit year first ("2024-03-15").
+  // The month is a number or an English month name of at least three letters.
+  static bool read_date(std::string_view t, Value& out) {
+    const char sep = t.find('/') != std::string_view::npos ? '/' : '-';
+    if (t.find(sep) == std::string_view::npos) return false;
+    std::vector<std::string_view> parts;
+    for (std::size_t p = 0;;) {
+      const std::size_t q = t.find(sep, p);
+      parts.push_back(t.substr(p, q == std::string_view::npos ? q : q - p));
+      if (q == std::string_view::npos) break;
+      p = q + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    const auto number = [](std::string_view s, std::size_t max_digits, int& v) {
+      if (s.empty() || s.size() > max_digits) return false;
+      v = 0;
+      for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+      }
+      return true;
+    };
+    const auto month_of = [&](std::string_view s, int& m) {
+      if (number(s, 2, m)) return true;
+      static constexpr std::string_view names[] = {"january",   "february", "march",    "april",
+                                                   "may",       "june",     "july",     "august",
+                                                   "september", "october",  "november", "december"};
+      if (s.size() < 3) return false;
+      for (int i = 0; i < 12; ++i) {
+        const std::string_view name = names[i];
+        if (s.size() <= name.size() &&
+            std::equal(s.begin(), s.end(), name.begin(), [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+          m = i + 1;
+          return true;
+        }
+      }
+      return false;
+    };
+    int day = 0, month = 0, year = 0;
+    const bool iso = parts.size() == 3 && parts[0].size() == 4;
+    const std::string_view day_part = iso ? parts[2] : parts[0];
+    if (!number(day_part, 2, day) || !month_of(parts[1], month)) return false;
+    if (parts.size() == 3 && !number(iso ? parts[0] : parts[2], 4, year)) return false;
+    const bool has_year = parts.size() == 3;
+    static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > days[month - 1]) return false;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (has_year && month == 2 && day == 29 && !leap) return false;
+    out = date_value(day, month, has_year, year);
+    return true;
+  }
+
+  // Pairs "1x2", times "12:30" / "1:02:03.5", tuples "1.2.3", dates "1/2/2024" (read_date).
   static bool read_number_like(std::string_view t, Value& out) {
     auto digits = [](std::string_view s) {
       return !s.empty() &&
@@ -577,6 +635,7 @@ class Reader {
       out = tv;
       return true;
     }
+    if (read_date(t, out)) return true;
     if (std::count(t.begin(), t.end(), '.') >= 2) {
       Value tv;
       tv.kind = Kind::tuple;

@@ -72,7 +72,7 @@ Runtime::Runtime() {
   set_global("any-object!", typeset_value(kind_bit(Kind::object) | kind_bit(Kind::error)));
   set_global("scalar!",
              typeset_value(number_kinds() | kind_bit(Kind::char_) | kind_bit(Kind::pair) |
-                           kind_bit(Kind::time) | kind_bit(Kind::tuple)));
+                           kind_bit(Kind::time) | kind_bit(Kind::tuple) | kind_bit(Kind::date)));
   register_core_natives(*this);
   register_series_natives(*this);
   register_more_natives(*this);
@@ -322,7 +322,11 @@ void Runtime::raise_user(std::string_view message) {
 
 std::string Runtime::error_message(const Value& error) {
   ErrorObj* e = error.b.err;
-  if (!e->message.empty()) return e->message;
+  if (!e->message.empty()) {
+    // An error of the core comes with its finished message. A user error's message is its
+    // argument, shown in its literal form like every non-syntax argument.
+    return same_word(e->type, sym.user) ? mold_string(e->message) : e->message;
+  }
   std::string_view tpl = catalog_template(name_of(e->id));
   if (tpl.empty()) tpl = catalog_template(name_of(canon(e->id)));
   bool plain = same_word(e->type, sym.syntax);
@@ -346,6 +350,15 @@ std::string Runtime::error_message(const Value& error) {
     }
   }
   return out;
+}
+
+std::string Runtime::message_of(const Value& error) {
+  const ErrorObj* e = error.b.err;
+  if (same_word(e->type, sym.user)) {
+    if (!e->message.empty()) return e->message;
+    if (e->args.size() == 1 && is_string(e->args[0].kind)) return form(e->args[0]);
+  }
+  return error_message(error);
 }
 
 std::string Runtime::error_text(const Value& error) {

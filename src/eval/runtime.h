@@ -41,6 +41,12 @@ struct MoldOptions {
   std::size_t limit = 0;  // cut to this many characters (0: no cut)
 };
 
+// The source form of a string given as UTF-8: in double quotes, or in braces when it holds a
+// double quote, more than two line breaks or more than 49 characters; carets, control characters
+// and unbalanced braces escaped. mold_string("boom") → "\"boom\""; mold_string("a \"b\"") →
+// "{a \"b\"}". Messages of errors quote their string arguments this way.
+std::string mold_string(std::string_view utf8);
+
 // The result of a protected evaluation: the value, or the error value standing for the error or
 // non-local exit that ended it.
 struct Outcome {
@@ -170,7 +176,11 @@ class Runtime {
   [[noreturn]] void raise_user(std::string_view message);
   // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded).
   std::string error_text(const Value& error);
-  std::string error_message(const Value& error);  // the message line alone
+  // The message line alone, as error_text shows it: raise "boom" → "\"boom\"".
+  std::string error_message(const Value& error);
+  // The message as text, the `message` field of an error: a user error's own text (raise "boom"
+  // → "boom"), any other error's message line.
+  std::string message_of(const Value& error);
   // Runs `f`, turning an error (and, with capture_exits, a non-local exit) into an Outcome.
   // An exit becomes an error of category throw whose id is break, continue, return (also for
   // exit) or throw, with the break/return/thrown value in arg1 and a throw's name in arg2.

@@ -9,12 +9,12 @@ namespace maskfmt::script {
 namespace {
 
 constexpr std::string_view kind_names[] = {
-    "unset!",    "none!",     "logic!",      "integer!",  "float!",    "percent!", "money!",
-    "char!",     "pair!",     "time!",       "tuple!",    "string!",   "file!",    "tag!",
-    "url!",      "email!",    "binary!",     "vector!",   "image!",    "list!",    "group!",
-    "hash!",     "path!",     "set-path!",   "get-path!", "lit-path!", "word!",    "set-word!",
-    "get-word!", "lit-word!", "refinement!", "map!",      "object!",   "native!",  "action!",
-    "op!",       "function!", "error!",      "typeset!",  "datatype!"};
+    "unset!",    "none!",     "logic!",    "integer!",    "float!",    "percent!",  "money!",
+    "char!",     "pair!",     "time!",     "tuple!",      "date!",     "string!",   "file!",
+    "tag!",      "url!",      "email!",    "binary!",     "vector!",   "image!",    "list!",
+    "group!",    "hash!",     "path!",     "set-path!",   "get-path!", "lit-path!", "word!",
+    "set-word!", "get-word!", "lit-word!", "refinement!", "map!",      "object!",   "native!",
+    "action!",   "op!",       "function!", "error!",      "typeset!",  "datatype!"};
 static_assert(std::size(kind_names) == kind_count);
 
 }  // namespace
@@ -112,6 +112,13 @@ Value pair_value(std::int32_t x, std::int32_t y) {
   v.kind = Kind::pair;
   v.a.xy.x = x;
   v.a.xy.y = y;
+  return v;
+}
+Value date_value(int day, int month, bool has_year, std::int32_t year) {
+  Value v;
+  v.kind = Kind::date;
+  v.a.xy.x = has_year ? year : 0;
+  v.extra = static_cast<std::uint16_t>(day | month << 5 | (has_year ? 1 << 9 : 0));
   return v;
 }
 Value datatype_value(Kind k) {

@@ -8,6 +8,7 @@
 //   money       a.u / b.u are the low / high halves of the unit count, `extra` the currency,
 //               flag bit 1 the sign
 //   character   a.ch (a Unicode code point); pair a.xy; time a.d seconds; tuple a.bytes + `extra`
+//   date        a.xy.x the year; `extra` the day (bits 0-4), month (bits 5-8), has-year (bit 9)
 //   logic       a.i 0 or 1; datatype a.i the Kind; type set a.u a bit per Kind
 // Series kinds (the five string kinds, byte string, vector, image, list, group, hash list and the
 // four path kinds) point at a shared Series buffer in b.ser and see it from `index` (0-based).
@@ -43,6 +44,7 @@ enum class Kind : std::uint8_t {
   pair,
   time,
   tuple,
+  date,
   // series kinds: strings first (kept together, see is_string)
   string,
   file,
@@ -276,6 +278,17 @@ Value percent_value(double fraction);
 Value money_value(const Money& m);
 Value char_value(char32_t c);
 Value pair_value(std::int32_t x, std::int32_t y);
+// A date: day 1-31 and month 1-12 of a year, or of no year ("1-Feb" is the 1st of February).
+Value date_value(int day, int month, bool has_year, std::int32_t year = 0);
+inline int date_day(const Value& v) {
+  return v.extra & 31;
+}
+inline int date_month(const Value& v) {
+  return (v.extra >> 5) & 15;
+}
+inline bool date_has_year(const Value& v) {
+  return (v.extra >> 9) & 1;
+}
 Value datatype_value(Kind k);
 Value typeset_value(std::uint64_t bits);
 

@@ -1,8 +1,14 @@
 // The maskfmt program as a whole, end to end: every subcommand answers --help, usage errors exit
 // with status 2, and `format` survives hostile standard input (bytes that are not UTF-8, a
 // megabyte-long line, binary data) with error lines and a normal exit, never a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <random>
 #include <sstream>
@@ -58,10 +64,10 @@ TEST(CliGeneral, BadUsageExitsWithTwo) {
       {{"frobnicate"}, "maskfmt: unknown command 'frobnicate'"},
       {{"FORMAT"}, "maskfmt: unknown command 'FORMAT'"},
       {{"--version-of-nothing"}, "maskfmt: unknown command '--version-of-nothing'"},
-      {{"read"}, "usage: maskfmt read"},
-      {{"eval"}, "usage: maskfmt eval"},
-      {{"format"}, "usage: maskfmt format"},
-      {{"locales", "en"}, "usage: maskfmt locales"},
+      {{"read"}, "maskfmt read: missing argument\nusage: maskfmt read"},
+      {{"eval"}, "maskfmt eval: missing argument\nusage: maskfmt eval"},
+      {{"format"}, "maskfmt format: missing argument\nusage: maskfmt format"},
+      {{"locales", "en"}, "maskfmt locales: unexpected argument en\nusage: maskfmt locales"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
@@ -84,7 +90,12 @@ TEST(CliGeneral, LocalesListsKeysAndNames) {
             "fr\tfran\u00E7ais\n"
             "ru\t\u0440\u0443\u0441\u0441\u043A\u0438\u0439\n"
             "zh\t\u4E2D\u6587\n"
-            "quv\tEnglish\n");
+            "quv\tEnglish (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)\n");
+  // The engine's test locale only on request.
+  for (const char* all : {"--all", "-a"}) {
+    const Outcome every = run({"locales", all});
+    EXPECT_EQ(every.out, r.out + "testing\tthe formatting engine's test locale\n");
+  }
 }
 
 // Streams `input` through `maskfmt format 0.00`.
@@ -132,6 +143,94 @@ TEST(CliGeneral, FormatSurvivesBinaryInput) {
       if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) break;
     }
   }
+}
+
+// Output that cannot be written is a failure: a message on standard error and status 1,
+// whichever command wrote it, and whether it came from arguments or from streamed input.
+TEST(CliGeneral, AFullDiskIsAnError) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const Case cases[] = {
+      {{"format", "0", "1"}, ""},  {{"format", "0.00"}, "1\n2\n"}, {{"eval", "1 + 2"}, ""},
+      {{"eval", "print 1 2"}, ""}, {{"read", "12"}, ""},           {{"legend"}, ""},
+      {{"locales"}, ""},           {{"format", "--help"}, ""},     {{"check", "-"}, "1 = 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const Outcome r = run(c.args, c.input, full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "maskfmt " + c.args[0] + ": cannot write standard output: No space left on device\n");
+  }
+  close(full);
+}
+
+// A reader that closes the pipe early ends the program without a word.
+TEST(CliGeneral, AClosedPipeEndsQuietly) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"format", "0", "1", "2"}, std::vector<std::string>{"legend"},
+        std::vector<std::string>{"eval", "loop 100000 [print 1]"}}) {
+    SCOPED_TRACE(args[0]);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    // The parent may ignore SIGPIPE; the program must end quietly all the same.
+    signal(SIGPIPE, SIG_IGN);
+    const Outcome r = run(args, "", fds[1]);
+    signal(SIGPIPE, SIG_DFL);
+    close(fds[1]);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.signal == SIGPIPE || r.status == 1) << r.status << " " << r.signal;
+  }
+}
+
+// Streaming: each result is written as soon as its line is complete, while the input is still
+// open and the next line has not come.
+TEST(CliGeneral, FormatWritesEachResultAsItsLineArrives) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    execl(MASKFMT_EXE, MASKFMT_EXE, "format", "0.00", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // Reads what arrives within the time limit.
+  const auto read_for = [&](int ms) {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (got.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      pollfd p{out[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[256];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  };
+  ASSERT_EQ(write(in[1], "1\n", 2), 2);
+  EXPECT_EQ(read_for(10000), "1.00\n");
+  ASSERT_EQ(write(in[1], "2.5\nx", 5), 5);
+  EXPECT_EQ(read_for(10000), "2.50\n");
+  close(in[1]);
+  EXPECT_EQ(read_for(10000), "error: line 3: invalid number! at x\n");
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(CliRead, PrintsKindAndValue) {
       {" \t\n", "list! []\n"},
       {"1x2", "pair! 1x2\n"},
       {"12:30", "time! 12:30:00\n"},
+      {"1/2", "date! 1-Feb\n"},
+      {"2024-03-15", "date! 15-Mar-2024\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -32,8 +32,11 @@ TEST(Errors, DisplayTexts) {
       {"o: context [a: 1] o/b", "*** Script Error: cannot access b in path o/b\n*** Where: ???"},
       {"1 < \"a\"", "*** Script Error: cannot compare 1 with \"a\"\n*** Where: <"},
       {"func [1] []", "*** Script Error: invalid function definition: 1\n*** Where: func"},
-      {"do make error! \"boom\"", "*** User Error: boom\n*** Where: do"},
-      {"raise \"plain text\"", "*** User Error: plain text\n*** Where: raise"},
+      // A user error's message is its string argument, in its literal form.
+      {"do make error! \"boom\"", "*** User Error: \"boom\"\n*** Where: do"},
+      {"raise \"plain text\"", "*** User Error: \"plain text\"\n*** Where: raise"},
+      {"raise {say \"x\"}", "*** User Error: {say \"x\"}\n*** Where: raise"},
+      {"raise \"bell^(07)\"", "*** User Error: \"bell^(07)\"\n*** Where: raise"},
       {"throw 1", "*** Throw Error: no catch for throw: 1\n*** Where: ???"},
       {"break", "*** Throw Error: no loop to break\n*** Where: ???"},
       {"continue", "*** Throw Error: no loop to continue\n*** Where: ???"},

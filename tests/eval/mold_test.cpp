@@ -90,7 +90,7 @@ TEST(Form, DisplayForms) {
       {"form none", "\"none\""},
       {"form ()", "\"\""},
       {"form 'abc", "\"abc\""},
-      {"form make error! \"x\"", "\"*** User Error: x^/*** Where: ???\""},
+      {"form make error! \"x\"", "{*** User Error: \"x\"\n*** Where: ???}"},
   };
   for (const Case& c : cases) EXPECT_EQ(testing::run(c.code), c.display) << c.code;
 }

@@ -36,6 +36,14 @@ TEST(Reader, WrittenFormsReadAsTheirKind) {
       {"12:30", Kind::time, "12:30:00"},
       {"-1:00:00.5", Kind::time, "-1:00:00.5"},
       {"1.2.3", Kind::tuple, "1.2.3"},
+      // dates: day, month (number or name) and an optional year, or an ISO year first
+      {"1/2", Kind::date, "1-Feb"},
+      {"1-2", Kind::date, "1-Feb"},
+      {"1/2/2024", Kind::date, "1-Feb-2024"},
+      {"1-feb-2024", Kind::date, "1-Feb-2024"},
+      {"15-September", Kind::date, "15-Sep"},
+      {"2024-03-15", Kind::date, "15-Mar-2024"},
+      {"29/2/2000", Kind::date, "29-Feb-2000"},
       {"abc", Kind::word, "abc"},
       {"١٢٣", Kind::word, "١٢٣"},
       {"a-b?", Kind::word, "a-b?"},
@@ -138,6 +146,13 @@ TEST(Reader, SyntaxErrors) {
       {"$1.123456", "*** Syntax Error: (line 1) invalid money! at $1.123456\n*** Where: ???"},
       {"1e", "*** Syntax Error: (line 1) invalid float! at 1e\n*** Where: ???"},
       {"1$", "*** Syntax Error: (line 1) invalid integer! at 1$\n*** Where: ???"},
+      // no such day, month or form of date
+      {"31/2", "*** Syntax Error: (line 1) invalid integer! at 31/2\n*** Where: ???"},
+      {"29/2/1900", "*** Syntax Error: (line 1) invalid integer! at 29/2/1900\n*** Where: ???"},
+      {"1/13", "*** Syntax Error: (line 1) invalid integer! at 1/13\n*** Where: ???"},
+      {"1-Ja", "*** Syntax Error: (line 1) invalid integer! at 1-Ja\n*** Where: ???"},
+      {"1/2-2024", "*** Syntax Error: (line 1) invalid integer! at 1/2-2024\n*** Where: ???"},
+      {"1/2/3/4", "*** Syntax Error: (line 1) invalid integer! at 1/2/3/4\n*** Where: ???"},
       {"}", "*** Syntax Error: (line 1) invalid character at }\n*** Where: ???"},
       {"a\n]", "*** Syntax Error: (line 2) invalid character at ]\n*** Where: ???"},
       {"[1 2", "*** Syntax Error: (line 1) missing ] at [1 2\n*** Where: ???"},
@@ -173,8 +188,6 @@ TEST(Reader, SyntaxErrors) {
       {"$123456789012345678",
        "*** Syntax Error: (line 1) invalid money! at $123456789012345678\n*** Where: ???"},
       // tokens that start like a number and are no value the reader knows
-      {"1/2", "*** Syntax Error: (line 1) invalid integer! at 1/2\n*** Where: ???"},
-      {"1/2/2020", "*** Syntax Error: (line 1) invalid integer! at 1/2/2020\n*** Where: ???"},
       {"1@x", "*** Syntax Error: (line 1) invalid integer! at 1@x\n*** Where: ???"},
       {"#a", "*** Syntax Error: (line 1) invalid character at #a\n*** Where: ???"},
       // the line and excerpt of the offending token

@@ -30,19 +30,32 @@ TEST(CliFormat, Cases) {
       // Failing values give an error line, the others still format; exit status 1.
       {{"format", "0.0", "abc", "2", "$1.123456", ""},
        "",
-       "error: (line 1) invalid number! at abc\n2.0\n"
-       "error: (line 1) invalid money! at $1.123456\n"
-       "error: (line 1) invalid number! at \n",
+       "error: invalid number! at abc\n2.0\n"
+       "error: invalid money! at $1.123456 (money has at most 5 decimals)\n"
+       "error: empty text (write a number such as 12, -1.5, 12% or EUR$12.50)\n",
        1},
-      {{"format", "pct", "1"}, "", "error: Unknown format name: pct\n", 1},
+      // pct is the locale's percent format.
+      {{"format", "pct", "0.256", "1234.5"}, "", "26%\n123,450%\n", 0},
+      {{"format", "-l", "fr", "pct", "0.256"}, "", "26\u00A0%\n", 0},
+      // Only the offered names are names: anything else is a mask.
+      {{"format", "pcts", "1"}, "", "error: Mask \"pcts\" has no place for digits\n", 1},
+      // The messages say what to fix.
+      {{"format", "0.00", "EUR$-1.29", "XYZ$1", "1,234.5"},
+       "",
+       "error: invalid money! at EUR$-1.29 (write the sign first: -EUR$1.29)\n"
+       "error: invalid money! at XYZ$1 (unknown currency code XYZ)\n"
+       "error: invalid float! at 1,234.5 (write no group separators: 1234.5)\n",
+       1},
+      // "1/2" is no number: format refuses it, the other values go on.
+      {{"format", "0.00", "1/2", "1"}, "", "error: invalid integer! at 1/2\n1.00\n", 1},
       {{"format", "0.0.0", "1"}, "", "error: Extra decimal separator detected in \"0.0.0\"\n", 1},
       {{"format", "0#", "1.#NaN"}, "", "NaN\n", 0},
       // Standard input: one value per line, CR LF accepted, a last line without line break.
       {{"format", "-l", "ru", "0 $$$$"},
        "21\r\nUSD$21\n\nx\n5",
        "20 российский рубль\n20 доллар США\n"
-       "error: (line 1) invalid number! at \n"
-       "error: (line 1) invalid number! at x\n5 российских рублей\n",
+       "error: line 3: empty text (write a number such as 12, -1.5, 12% or EUR$12.50)\n"
+       "error: line 4: invalid number! at x\n5 российских рублей\n",
        1},
       {{"format", "0"}, "", "", 0},
       {{"legend", "x"}, "", "", 2},
@@ -58,7 +71,7 @@ TEST(CliFormat, Cases) {
     EXPECT_EQ(r.status, c.status) << shown << r.err;
   }
   EXPECT_EQ(run({"format", "-l", "xx", "0", "1"}).err,
-            "maskfmt format: Locale xx is not supported\n");
+            "maskfmt format: Locale xx is not supported (available: ar de en es fr ru zh quv)\n");
 }
 
 TEST(CliFormat, StreamsLongInput) {

@@ -39,21 +39,37 @@ TEST(ReadNumber, AnythingElseIsASyntaxError) {
     std::string message;
   };
   const Case cases[] = {
-      {"1''0", "(line 1) invalid integer! at 1''0"},
-      {"1e", "(line 1) invalid float! at 1e"},
-      {"$1.123456", "(line 1) invalid money! at $1.123456"},
+      {"1''0", "invalid integer! at 1''0"},
+      {"1e", "invalid float! at 1e"},
       // a second value, or a value of another kind that starts like a number
-      {"1 2", "(line 1) invalid integer! at 1 2"},
-      {"1.5]", "(line 1) invalid float! at 1.5]"},
-      {"1x2", "(line 1) invalid integer! at 1x2"},
-      {"12:30", "(line 1) invalid integer! at 12:30"},
+      {"1 2", "invalid integer! at 1 2"},
+      {"1.5]", "invalid float! at 1.5]"},
+      {"1x2", "invalid integer! at 1x2"},
+      {"12:30", "invalid integer! at 12:30"},
       // no number at all
-      {"abc", "(line 1) invalid number! at abc"},
-      {"[1]", "(line 1) invalid number! at [1]"},
-      {"\xFF", "(line 1) invalid number! at \xFF"},
-      {"", "(line 1) invalid number! at "},
-      {" \n ", "(line 2) invalid number! at "},
-      {std::string("1\0", 2), std::string("(line 1) invalid integer! at 1\0", 31)},
+      {"abc", "invalid number! at abc"},
+      {"[1]", "invalid number! at [1]"},
+      {"\xFF", "invalid number! at \xFF"},
+      {std::string("1\0", 2), std::string("invalid integer! at 1\0", 22)},
+      // Slips that the message says how to mend.
+      {"", "empty text (write a number such as 12, -1.5, 12% or EUR$12.50)"},
+      {" \n ", "empty text (write a number such as 12, -1.5, 12% or EUR$12.50)"},
+      {"EUR$-1.29", "invalid money! at EUR$-1.29 (write the sign first: -EUR$1.29)"},
+      {"EUR-$1.29", "invalid money! at EUR-$1.29 (write the sign first: -EUR$1.29)"},
+      {"$+5", "invalid money! at $+5 (write the sign first: +$5)"},
+      {"XYZ$1", "invalid money! at XYZ$1 (unknown currency code XYZ)"},
+      {"EU$1", "invalid money! at EU$1 (a currency code has three letters, such as EUR$1)"},
+      {"$1.123456", "invalid money! at $1.123456 (money has at most 5 decimals)"},
+      {"-EUR$1,123456", "invalid money! at -EUR$1,123456 (money has at most 5 decimals)"},
+      {"$123456789012345678",
+       "invalid money! at $123456789012345678 (money has at most 17 "
+       "digits before the point)"},
+      {"1,234.5", "invalid float! at 1,234.5 (write no group separators: 1234.5)"},
+      {"-1,234,567.25", "invalid float! at -1,234,567.25 (write no group separators: -1234567.25)"},
+      // no advice where none fits
+      {"$1.", "invalid money! at $1."},
+      {"-EUR-$1", "invalid money! at -EUR-$1"},
+      {"1,2,3", "invalid float! at 1,2,3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

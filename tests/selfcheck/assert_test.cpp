@@ -76,24 +76,24 @@ const Case cases[] = {
      ""},
     {"a test that passes over two lines", "\n[1 2] =\n[1 2]\n3 = 3", "", ""},
     {"a test that fails over two lines", "\n[1 2] =\n[1 3]\n3 = 3", "",
-     "*** User Error: Assertion is not new-line-aligned at: [\n    [1 2] =\n    [1 3]\n    3 = "
-     "3\n]\n"
+     "*** User Error: {Assertion is not new-line-aligned at: [\n    [1 2] =\n    [1 3]\n    3 = "
+     "3\n]}\n"
      "*** Where: assert"},
     {"two expressions on one line", "\n1 = 1 2 = 2\n3 = 3", "",
-     "*** User Error: Assertion is not new-line-aligned at: [\n    1 = 1 2 = 2\n    3 = 3\n]\n"
+     "*** User Error: {Assertion is not new-line-aligned at: [\n    1 = 1 2 = 2\n    3 = 3\n]}\n"
      "*** Where: assert"},
     {"a number after a passing test", "\n1 = 1 5", "",
-     "*** User Error: Assertion is not new-line-aligned at: [\n    1 = 1 5\n]\n"
+     "*** User Error: {Assertion is not new-line-aligned at: [\n    1 = 1 5\n]}\n"
      "*** Where: assert"},
     {"a number after a failing test", "\n1 = 2 5", "",
-     "*** User Error: Assertion is not new-line-aligned at: [\n    1 = 2 5\n]\n"
+     "*** User Error: {Assertion is not new-line-aligned at: [\n    1 = 2 5\n]}\n"
      "*** Where: assert"},
     {"a message and one more term", "\n1 = 2 \"m\" 5", "",
-     "*** User Error: Assertion is not new-line-aligned at: [\n    1 = 2 \"m\" 5\n]\n"
+     "*** User Error: {Assertion is not new-line-aligned at: [\n    1 = 2 \"m\" 5\n]}\n"
      "*** Where: assert"},
     {"the excerpt is cut to 100 characters", "\n1 = 1 2 = 2\n\"" + std::string(100, 'a') + "\"", "",
-     "*** User Error: Assertion is not new-line-aligned at: [\n    1 = 1 2 = 2\n    {" +
-         std::string(77, 'a') + "\n*** Where: assert"},
+     "*** User Error: {Assertion is not new-line-aligned at: [\n    1 = 1 2 = 2\n    ^{" +
+         std::string(77, 'a') + "}\n*** Where: assert"},
     {"an error of a test is not caught; the rest is not run", "\n1 = 2\n1 / 0\n2 = 3",
      "ASSERTION FAILED!  \n"
      "ERROR: [1 = 2] check failed with false \n"

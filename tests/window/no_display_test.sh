@@ -8,7 +8,7 @@ check() {
   printf '%s\n' "$out"
   [ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; exit 1; }
   [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "expected one line"; exit 1; }
-  printf '%s\n' "$out" | grep -q "xvfb-run ./run" || { echo "no xvfb-run hint"; exit 1; }
+  printf '%s\n' "$out" | grep -q "xvfb-run -a ./run" || { echo "no xvfb-run hint"; exit 1; }
 }
 check env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1"
 check env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:64999 "$1"

@@ -19,37 +19,15 @@ TEST(ResultRule, NamedFormatsMatchExactly) {
   EXPECT_EQ(known_formats_hint(), "Can be one of [dec sci eng pct std acct]");
 }
 
-TEST(ResultRule, LiteralFormOfStrings) {
-  struct Case {
-    const char* text;
-    const char* literal;
-  };
-  const Case cases[] = {
-      {"Unknown format name: pct", "\"Unknown format name: pct\""},
-      {"", "\"\""},
-      {"a^b", "\"a^^b\""},
-      {"two\nlines", "\"two^/lines\""},
-      {"tab\there", "\"tab^-here\""},
-      {"bell\x07", "\"bell^(0007)\""},
-      // A double quote, more than two line breaks or more than 49 characters: braces.
-      {"Mask \"abc\" has no place for digits", "{Mask \"abc\" has no place for digits}"},
-      {"a\nb\nc\nd", "{a\nb\nc\nd}"},
-      {"0123456789012345678901234567890123456789012345678",
-       "\"0123456789012345678901234567890123456789012345678\""},
-      {"01234567890123456789012345678901234567890123456789",
-       "{01234567890123456789012345678901234567890123456789}"},
-      // Characters count, not bytes: 49 Cyrillic letters stay in quotes.
-      {"жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж",
-       "\"жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж\""},
-      // Inside braces, balanced braces stay and unbalanced ones are escaped.
-      {"Mask \"{0}\" x", "{Mask \"{0}\" x}"},
-      {"Mask \"}{\" x", "{Mask \"^}^{\" x}"},
-      {"Mask \"^\" x", "{Mask \"^^\" x}"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(literal_string(c.text), c.literal) << c.text;
-}
+class ResultRuleRows : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { install_locale_data(); }
+  script::Runtime rt;
+};
 
-TEST(ResultRule, ErrorTexts) {
+// The cut-out of an error's full text, for each category: the message line without "***", or
+// the braced message alone.
+TEST_F(ResultRuleRows, ErrorTexts) {
   struct Case {
     Error error;
     const char* shown;  // the cut-out the result line shows
@@ -58,23 +36,25 @@ TEST(ResultRule, ErrorTexts) {
       {Error(Category::syntax, "(line 1) invalid money! at $1.123456"),
        " Syntax Error: (line 1) invalid money! at $1.123456\n"},
       {Error(Category::math, "math or number overflow"), " Math Error: math or number overflow\n"},
-      // A "***" quoted in the message does not cut it short, and a "{" inside a message that
-      // is not itself in braces keeps the category.
+      // A user error's message is shown in its literal form: quotes, or braces when it holds
+      // a double quote. A "***" quoted in the message does not cut it short, and a "{" inside
+      // a message that is not itself in braces keeps the category.
+      {Error(Category::user, "Unknown format name: x"),
+       " User Error: \"Unknown format name: x\"\n"},
       {Error(Category::user, "Mask \"***\" has no place for digits"),
        "{Mask \"***\" has no place for digits}\n"},
       {Error(Category::syntax, "(line 1) missing } at {abc"),
        " Syntax Error: (line 1) missing } at {abc\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown_error_text(c.error), c.shown);
+    const script::Value error = rt.from_core_error(c.error);
+    EXPECT_EQ(shown_error_text(rt, error), c.shown);
+    // The cut-out is the message line of the error's full text.
+    const std::string full = rt.error_text(error);
+    const std::string line = c.shown[0] == '{' ? c.shown : std::string(c.shown).substr(1);
+    EXPECT_NE(full.find(line), std::string::npos) << full;
   }
 }
-
-class ResultRuleRows : public testing::Test {
- protected:
-  static void SetUpTestSuite() { install_locale_data(); }
-  script::Runtime rt;
-};
 
 // The texts a user meets in the window, through the real reader and engine.
 TEST_F(ResultRuleRows, TextsThatAUserMeets) {
@@ -89,13 +69,17 @@ TEST_F(ResultRuleRows, TextsThatAUserMeets) {
       {"dec", "123.4567", "en", "123.457"},
       {"dec", "1234567.891", "de", "1.234.567,891"},
       {"Dec", "123.4567", "en", "{Mask \"Dec\" has no place for digits}\n"},
-      {"pct", "123.4567", "en", " User Error: \"Unknown format name: pct\"\n"},
+      {"pct", "0.256", "en", "26%"},
+      {"pct", "1234.5", "de", "123.450%"},
       {"std", "1234.5", "en", "$1,234.50"},
       {"", "123.4567", "en", "{Mask \"\" has no place for digits}\n"},
       {"abc", "1", "en", "{Mask \"abc\" has no place for digits}\n"},
       {"***", "1", "en", "{Mask \"***\" has no place for digits}\n"},
       {"# ##0.00", "1234567.5", "quv", "1'234'567.50"},
       {"# #0.00", "", "en", " Script Error: format does not allow list! for its value argument\n"},
+      // "1/2" reads as a date, which format refuses.
+      {"# #0.00", "1/2", "en",
+       " Script Error: format does not allow date! for its value argument\n"},
       {"# #0.00", "1 2", "en",
        " Script Error: format does not allow list! for its value argument\n"},
       {"# #0.00", "abc", "en",
