@@ -11,6 +11,7 @@
 
 #include "format/parse.h"
 #include "maskfmt/locale.h"
+#include "values/digits.h"
 
 namespace maskfmt::engine {
 
@@ -614,6 +615,8 @@ class ValueBuilder {
   // texts show.
   std::optional<Number> build(const std::vector<Event>& events, std::string& code,
                               Failure& failure) {
+    clamped_ = false;
+    shown_exponent_ = 0;
     std::string digits[scope_count];
     bool negative = false, exp_negative = false;
     std::optional<bool> special_nan;
@@ -728,6 +731,7 @@ class ValueBuilder {
     long long e = 0;
     for (char d : ex) e = std::min(e * 10 + (d - '0'), 1'000'000LL);
     if (exp_negative) e = -e;
+    shown_exponent_ = e;
     // value = 0.D × 10^point... kept as the digits D (no leading or trailing zeros) × 10^scale.
     std::string d = whole + frac;
     long long scale = e - static_cast<long long>(frac.size());
@@ -764,7 +768,12 @@ class ValueBuilder {
         return Number(static_cast<std::int32_t>(v));
       }
     }
-    if ((money_mask || fixed) && scale >= -Money::frac_digits && magnitude <= 17) {
+    // Money when the amount fits, also once formatting has scaled it by the multiplier.
+    const int scaled_digits = m_.multiplier == 100 ? 2 : m_.multiplier == 1000 ? 3 : 0;
+    // A text with more significant digits than a float shows (15) was written from money.
+    const bool money_digits = d.size() > 15;
+    if ((money_mask || fixed || money_digits) && scale >= -Money::frac_digits &&
+        magnitude + scaled_digits <= 17) {
       Money money;
       uint128 units = 0;
       for (char c : d) units = units * 10 + static_cast<unsigned>(c - '0');
@@ -784,7 +793,12 @@ class ValueBuilder {
     s += std::to_string(scale);
     double v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || std::isinf(v) || v == 0) {
+    if (r.ec == std::errc::result_out_of_range && magnitude > 0) {
+      // The largest float shows rounded up to 15 digits (1.79769313486232E308), beyond the
+      // float range: such a text reads as the largest float, if the check agrees.
+      v = std::numeric_limits<double>::max();
+      clamped_ = true;
+    } else if (r.ec != std::errc() || std::isinf(v) || v == 0) {
       failure = {digits_at_, "the value is beyond the range of a float", true};
       return std::nullopt;
     }
@@ -792,7 +806,9 @@ class ValueBuilder {
   }
 
  public:
-  std::size_t digits_at_ = 0;  // where the digits start, for messages about the value
+  std::size_t digits_at_ = 0;     // where the digits start, for messages about the value
+  bool clamped_ = false;          // the value read as the largest float
+  long long shown_exponent_ = 0;  // the exponent the text shows
 
  private:
   std::string_view text_;
@@ -815,6 +831,41 @@ bool same_value(const Number& a, const Number& b) {
   }
 }
 
+// Where the rounding period depends on the value's decimal exponent (significant mode, or an
+// exponent with rounding digits), a value rounded up into the next decade can show a text that
+// the shown value itself does not (through "5", 801 shows "1000", and 1000 shows "0"). The
+// values of the lower decade that round to v are those closest to v: the largest value below
+// 10^e, e the exponent of v, shows what any of them shows. None where that cannot happen.
+std::optional<Number> below_decade(const Number& v, const MaskAnalysis& m, long long shown_exp) {
+  if (m.fractional() && m.got_exp == 0) return std::nullopt;
+  const double f = to_float(v);
+  if (f == 0 && m.got_exp != 0 && shown_exp != 0 && shown_exp >= -323 && shown_exp <= 308) {
+    // Zero with an exponent: what a value of that decade shows when it rounds to zero (35
+    // through "9E0" shows "0E1").
+    return Number(std::pow(10.0, static_cast<double>(shown_exp)));
+  }
+  if (!std::isfinite(f) || f == 0) return std::nullopt;
+  const std::optional<int> e = exponent_of(f);
+  if (!e) return std::nullopt;
+  if (v.is_money()) {
+    if (*e + Money::frac_digits < 1 || *e > 16) return std::nullopt;
+    Money w = v.money();
+    uint128 p = 1;
+    for (int k = 0; k < *e + Money::frac_digits; ++k) p *= 10;
+    w.units = p - 1;
+    return Number(w);
+  }
+  // The largest float below 10^e whose exponent the engine takes as e - 1 (log10 rounds up
+  // the floats just below a power of ten).
+  double below = std::nextafter(std::pow(10.0, *e), 0.0);
+  double step = below - std::nextafter(below, 0.0);
+  for (int k = 0; k < 64 && exponent_of(below) != *e - 1; ++k) {
+    below -= step;
+    step *= 2;
+  }
+  return Number(f < 0 ? -below : below);
+}
+
 // Runs one program over text[begin, end): the value of the first match that checks out, or the
 // failure that reaches furthest.
 std::optional<Number> run_program(std::string_view text, std::size_t begin, std::size_t end,
@@ -833,9 +884,22 @@ std::optional<Number> run_program(std::string_view text, std::size_t begin, std:
     Failure f;
     std::optional<Number> v = builder.build(events, code, f);
     if (v) {
-      const CheckResult check = check_text(text, begin, end, *v, code, m, pl, strict);
+      CheckResult check = check_text(text, begin, end, *v, code, m, pl, strict);
       if (!check.ok) {
-        f = {check.offset, join_expected(check.expected), true};
+        if (const std::optional<Number> w = below_decade(*v, m, builder.shown_exponent_)) {
+          // The value may show only for values of the decade below it (see below_decade).
+          if (check_text(text, begin, end, *w, code, m, pl, strict).ok) check.ok = true;
+        }
+      }
+      if (!check.ok) {
+        if (builder.clamped_) {
+          f = {begin, "the value is beyond the range of a float", true};
+        } else if (!m.fractional() && m.min[idx(Scope::whole)] == 0) {
+          // Without a required digit, significant mode may show none of the value's digits.
+          f = {begin, "the text shows no significant digit (the mask has no required digit)", true};
+        } else {
+          f = {check.offset, join_expected(check.expected), true};
+        }
         v.reset();
       }
     }
