@@ -101,10 +101,12 @@ std::string_view legend();
 // value before rounding, so "1 US dollars" is what 0.999 gives through "0 $$$$").
 //
 // Errors are ParseError (a "Syntax Error"): "parse error at 6: expected a digit or the group
-// separator '.'", with the byte offset in the text. A text that the mask writes for two
-// different values (possible only with literal text that looks like digits or separators right
-// after a digit range, such as the mask "0'1'0") fails with "... is ambiguous". Texts of any
-// size or encoding give a value or an error; texts over 1 MiB are refused.
+// separator '.'", with the byte offset in the text. Where literal text that looks like digits or
+// separators follows a digit range (the mask "0'1'0"), the parser tries every split of the
+// digits, and a text that reads as two different values fails with "the text is ambiguous".
+// A mask in significant mode without a required digit ("# ###") can show none of the value's
+// digits ("0,00" in de): such texts fail with "the text shows no significant digit". Texts of
+// any size or encoding give a value or an error; texts over 1 MiB are refused.
 
 struct ParseOptions {
   // Accept only the exact text format writes (see above).

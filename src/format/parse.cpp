@@ -232,22 +232,53 @@ ByteSet token_first_bytes(const Token& t, const ParseLocale& pl) {
         add_first(set, ct.text);
       }
       break;
+    case Op::run:
+      return run_first_bytes(t, pl);
     default:
       break;  // signs never start with a digit or a separator
   }
   return set;
 }
 
-bool is_risky(const std::vector<Token>& tokens, const ParseLocale& pl) {
-  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+// A token that may match nothing: what follows it can follow the token before it.
+bool may_be_empty(const Token& t) {
+  switch (t.op) {
+    case Op::sign:
+    case Op::minus:
+    case Op::bracket:
+    case Op::decimal:
+    case Op::plain_sign:
+    case Op::run:
+      return true;
+    case Op::lit:
+      // Blanks of literal text may be missing (the check decides).
+      for (std::size_t i = 0; i < t.text.size();) {
+        const int len = blank_length(t.text, i);
+        if (len == 0) return false;
+        i += static_cast<std::size_t>(len);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Marks the runs that a following token may start within (all_lengths); true when there is one.
+bool mark_risky_runs(std::vector<Token>& tokens, const ParseLocale& pl) {
+  bool any = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].op != Op::run) continue;
     const ByteSet a = run_first_bytes(tokens[i], pl);
-    const ByteSet b = token_first_bytes(tokens[i + 1], pl);
-    for (std::size_t k = 0; k < 256; ++k) {
-      if (a[k] && b[k]) return true;
+    for (std::size_t j = i + 1; j < tokens.size() && !tokens[i].all_lengths; ++j) {
+      const ByteSet b = token_first_bytes(tokens[j], pl);
+      for (std::size_t k = 0; k < 256; ++k) {
+        if (a[k] && b[k]) tokens[i].all_lengths = true;
+      }
+      if (!may_be_empty(tokens[j])) break;
     }
+    any = any || tokens[i].all_lengths;
   }
-  return false;
+  return any;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,7 +334,7 @@ class Matcher {
         if (below && !frames_.empty()) frames_.back().success_below = true;
         continue;
       }
-      if (++tries > max_tries) return false;
+      if (++tries + scanned_ > max_tries) return false;
       const Alt alt = alts_[top.next++];
       events_.resize(top.events);
       const Token& t = tokens_[top.tok];
@@ -504,7 +535,7 @@ class Matcher {
         break;
       case Op::run: {
         std::size_t p = pos;
-        add(pos);
+        if (t.all_lengths) add(pos);
         for (;;) {
           int value;
           int len = digit_at(p, c, value);
@@ -512,10 +543,15 @@ class Matcher {
           if (len == 0 && t.point) len = point_at(p, c);
           if (len == 0) break;
           p += static_cast<std::size_t>(len);
-          add(static_cast<std::uint32_t>(p));
+          if (t.all_lengths) add(static_cast<std::uint32_t>(p));
         }
         expect(static_cast<std::uint32_t>(p), tok);
-        std::reverse(alts_.begin() + first, alts_.end());  // the longest run first
+        if (t.all_lengths) {
+          std::reverse(alts_.begin() + first, alts_.end());  // the longest run first
+        } else {
+          add(static_cast<std::uint32_t>(p));
+        }
+        scanned_ += p - pos;
         break;
       }
     }
@@ -533,6 +569,7 @@ class Matcher {
   std::vector<std::uint64_t> memo_;
   std::uint32_t furthest_ = 0;
   std::vector<std::uint32_t> expected_;
+  std::uint64_t scanned_ = 0;  // bytes the runs looked at, counted with the tries
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -624,6 +661,7 @@ class ValueBuilder {
     bool have_currency = false;
     std::size_t currency_at = 0;
     std::string_view currency_shown;
+    bool past_point = false;
     for (const Event& e : events) {
       const Token& t = tokens_[e.tok];
       switch (e.kind) {
@@ -659,7 +697,8 @@ class ValueBuilder {
           break;
       }
       if (t.op != Op::run) continue;
-      Scope target = t.scope;
+      // In significant mode the decimal separator of one run holds for the runs after it.
+      Scope target = t.point && past_point ? Scope::frac : t.scope;
       const int c = static_cast<int>(t.ctx);
       for (std::size_t p = e.begin; p < e.end;) {
         int value;
@@ -682,6 +721,7 @@ class ValueBuilder {
             return std::nullopt;
           }
           target = Scope::frac;
+          past_point = true;
         }
         p += static_cast<std::size_t>(len);
       }
@@ -904,7 +944,8 @@ std::optional<Number> run_program(std::string_view text, std::size_t begin, std:
       }
     }
     if (!v) {
-      keep_further(failure, f.offset, std::move(f.reason));
+      // The first match is the most natural reading of the text: its failure is reported.
+      if (!failure.set) failure = std::move(f);
       return matches >= max_matches;
     }
     if (!value) {
@@ -1026,7 +1067,8 @@ Program build_program(const MaskAnalysis& m, const ParseLocale& pl) {
                                                  : r[idx(Scope::whole)].tail;
     b.text(last, size);
   }
-  p.risky = is_risky(p.number, pl);
+  p.risky = mark_risky_runs(p.number, pl);
+  mark_risky_runs(p.special, pl);
   return p;
 }
 

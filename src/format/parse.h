@@ -106,7 +106,10 @@ struct Token {
   int size = 0;         // currency: the run length, 1 to 4
   bool groups = false;  // run: group separators may appear (the range has spaces)
   bool point = false;   // run: the decimal separator may appear (significant mode)
-  std::string text;     // lit: the text
+  // run: what follows may start with a character of the run, so every shorter run is tried
+  // too; else only the longest run can be followed.
+  bool all_lengths = false;
+  std::string text;  // lit: the text
 };
 
 struct Program {

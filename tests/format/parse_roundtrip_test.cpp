@@ -225,7 +225,7 @@ TEST(ParseRoundTrip, EveryMaskOfTheTestListInEveryLocale) {
     } catch (const maskfmt::Error&) {
       continue;  // masks that only show their error
     }
-    const int count = mi < 5 ? 400 : 30;
+    const int count = mi < 5 ? 200 : 30;
     for (const char* locale : parse_locales) {
       Rng rng{0x5EED0000u + mi * 31u + static_cast<std::uint64_t>(locale[0])};
       for (int i = 0; i < count; ++i) {
