@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -308,11 +309,35 @@ struct Frame {
 
 constexpr std::uint32_t end_of_text = std::numeric_limits<std::uint32_t>::max();
 
+// The matcher's working storage, kept per thread so that a warm parse allocates nothing.
+struct MatchScratch {
+  std::vector<Alt> alts;
+  std::vector<Frame> frames;
+  std::vector<Event> events;
+  std::vector<std::uint64_t> memo;
+  std::vector<std::uint32_t> expected;
+  bool busy = false;
+};
+thread_local MatchScratch match_scratch;
+
 class Matcher {
  public:
   Matcher(std::string_view text, std::size_t end, const std::vector<Token>& tokens,
-          const ParseLocale& pl)
-      : text_(text), end_(static_cast<std::uint32_t>(end)), tokens_(tokens), pl_(pl) {}
+          const ParseLocale& pl, MatchScratch& scratch)
+      : text_(text),
+        end_(static_cast<std::uint32_t>(end)),
+        tokens_(tokens),
+        pl_(pl),
+        alts_(scratch.alts),
+        frames_(scratch.frames),
+        events_(scratch.events),
+        memo_(scratch.memo),
+        expected_(scratch.expected) {
+    alts_.clear();
+    frames_.clear();
+    events_.clear();
+    expected_.clear();
+  }
 
   // Calls found(events) for each whole match, in order of preference, until it returns true or
   // no match is left. Returns false when the search ran out of tries.
@@ -411,13 +436,16 @@ class Matcher {
   }
 
   void remember_failure(std::uint32_t tok, std::uint32_t pos, std::uint64_t states) {
-    if (memo_.empty()) memo_.assign((states + 63) / 64, 0);
+    if (!memo_used_) {
+      memo_.assign((states + 63) / 64, 0);
+      memo_used_ = true;
+    }
     const std::uint64_t bit = static_cast<std::uint64_t>(tok) * (end_ + 1) + pos;
     memo_[bit / 64] |= std::uint64_t{1} << (bit % 64);
   }
 
   bool failed(std::uint32_t tok, std::uint32_t pos, std::uint64_t) const {
-    if (memo_.empty()) return false;
+    if (!memo_used_) return false;
     const std::uint64_t bit = static_cast<std::uint64_t>(tok) * (end_ + 1) + pos;
     return (memo_[bit / 64] >> (bit % 64)) & 1;
   }
@@ -563,12 +591,13 @@ class Matcher {
   std::uint32_t end_;
   const std::vector<Token>& tokens_;
   const ParseLocale& pl_;
-  std::vector<Alt> alts_;
-  std::vector<Frame> frames_;
-  std::vector<Event> events_;
-  std::vector<std::uint64_t> memo_;
+  std::vector<Alt>& alts_;
+  std::vector<Frame>& frames_;
+  std::vector<Event>& events_;
+  std::vector<std::uint64_t>& memo_;
+  std::vector<std::uint32_t>& expected_;
+  bool memo_used_ = false;
   std::uint32_t furthest_ = 0;
-  std::vector<std::uint32_t> expected_;
   std::uint64_t scanned_ = 0;  // bytes the runs looked at, counted with the tries
 };
 
@@ -657,6 +686,8 @@ class ValueBuilder {
     std::string digits[scope_count];
     bool negative = false, exp_negative = false;
     std::optional<bool> special_nan;
+    // The currencies the texts name: those of the first text, narrowed by the others.
+    const std::vector<int>* first_codes = nullptr;
     std::vector<int> codes;
     bool have_currency = false;
     std::size_t currency_at = 0;
@@ -675,11 +706,13 @@ class ValueBuilder {
         case Kind::currency: {
           const CurrencyText& ct = pl_.currency[static_cast<std::size_t>(t.size - 1)][e.extra];
           if (!have_currency) {
-            codes = ct.codes;
+            first_codes = &ct.codes;
             have_currency = true;
             currency_at = e.begin;
             currency_shown = ct.text;
           } else {
+            if (first_codes != nullptr) codes = *first_codes;
+            first_codes = nullptr;
             std::erase_if(codes, [&](int k) {
               return std::find(ct.codes.begin(), ct.codes.end(), k) == ct.codes.end();
             });
@@ -731,18 +764,20 @@ class ValueBuilder {
     int currency = 0;
     code = pl_.default_code;
     if (have_currency) {
-      if (std::find(codes.begin(), codes.end(), pl_.default_currency) != codes.end()) {
+      const std::vector<int>& codes_named = first_codes != nullptr ? *first_codes : codes;
+      if (std::find(codes_named.begin(), codes_named.end(), pl_.default_currency) !=
+          codes_named.end()) {
         currency = pl_.default_currency;
-      } else if (codes.size() == 1) {
-        currency = codes[0];
+      } else if (codes_named.size() == 1) {
+        currency = codes_named[0];
         if (currency != 0) code = currency_code(currency);
       } else {
         std::string names;
-        for (std::size_t k = 0; k < codes.size() && k < 6; ++k) {
-          if (k > 0) names += k + 1 == codes.size() ? " or " : ", ";
-          names += currency_code(codes[k]);
+        for (std::size_t k = 0; k < codes_named.size() && k < 6; ++k) {
+          if (k > 0) names += k + 1 == codes_named.size() ? " or " : ", ";
+          names += currency_code(codes_named[k]);
         }
-        if (codes.size() > 6) names += " or others";
+        if (codes_named.size() > 6) names += " or others";
         failure = {currency_at,
                    "the currency text " + quote_text(currency_shown) + " is ambiguous: " + names,
                    true};
@@ -912,7 +947,19 @@ std::optional<Number> run_program(std::string_view text, std::size_t begin, std:
                                   const std::vector<Token>& tokens, bool risky,
                                   const MaskAnalysis& m, const ParseLocale& pl, bool strict,
                                   Failure& failure) {
-  Matcher matcher(text, end, tokens, pl);
+  // A nested call (none exists today) would get storage of its own.
+  std::unique_ptr<MatchScratch> own;
+  MatchScratch* scratch = &match_scratch;
+  if (scratch->busy) {
+    own = std::make_unique<MatchScratch>();
+    scratch = own.get();
+  }
+  struct Busy {
+    MatchScratch& s;
+    explicit Busy(MatchScratch& scratch) : s(scratch) { s.busy = true; }
+    ~Busy() { s.busy = false; }
+  } busy(*scratch);
+  Matcher matcher(text, end, tokens, pl, *scratch);
   ValueBuilder builder(text, tokens, m, pl, matcher);
   builder.digits_at_ = begin;
   std::optional<Number> value;

@@ -36,8 +36,8 @@ bool in_run(const Unit& u) {
          key == static_cast<int>(MapKey::decimal);
 }
 
-std::vector<Unit> units_of(std::string_view skeleton) {
-  std::vector<Unit> units;
+void units_of(std::string_view skeleton, std::vector<Unit>& units) {
+  units.clear();
   for (std::size_t i = 0; i < skeleton.size();) {
     const int marker = marker_at(skeleton, i);
     std::size_t len = 4;
@@ -50,7 +50,6 @@ std::vector<Unit> units_of(std::string_view skeleton) {
     units.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + len), marker});
     i += len;
   }
-  return units;
 }
 
 // The lenient marks: group separators and plus signs may be missing, and so may the padding
@@ -214,7 +213,8 @@ CheckResult check_text(std::string_view text, std::size_t begin, std::size_t end
     result.expected.push_back("a value that the mask can write (" + e.message() + ")");
     return result;
   }
-  std::vector<Unit> units = units_of(skeleton);
+  thread_local std::vector<Unit> units;
+  units_of(skeleton, units);
   std::size_t first = 0, last = units.size();
   if (!strict) {
     // The blanks around the formatted text, as around the text.
