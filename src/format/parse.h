@@ -61,6 +61,8 @@ struct ParseLocale {
   std::array<std::array<std::vector<std::string>, map_key_count>, 3> accepted;
   // Whether the group separator of a context is a blank (fr, ru): then any blank stands for it.
   std::array<bool, 3> blank_group{};
+  // Whether the digits of a context are the ASCII digits.
+  std::array<bool, 3> ascii_digits{};
   // Currency texts by run size 1 to 4, sorted by their bytes; first[size][b] is the first text
   // whose first byte is b (texts with b run up to first[size][b + 1]).
   std::array<std::vector<CurrencyText>, 4> currency;

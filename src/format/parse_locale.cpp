@@ -109,6 +109,11 @@ void fill_accepted(ParseLocale& pl) {
     const std::string_view group =
         maps.localize(static_cast<Context>(c), static_cast<int>(MapKey::group));
     pl.blank_group[c] = !group.empty() && blank_length(group, 0) == static_cast<int>(group.size());
+    pl.ascii_digits[c] = true;
+    for (int d = 0; d <= 9; ++d) {
+      pl.ascii_digits[c] =
+          pl.ascii_digits[c] && pl.accepted[c][d][0] == std::string(1, static_cast<char>('0' + d));
+    }
   }
 }
 

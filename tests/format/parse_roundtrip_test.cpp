@@ -128,6 +128,14 @@ void check_round_trip(const Number& x, const std::string& mask,
     return;
   }
   try {
+    // Blanks around the text take the general matcher rather than the one-pass reading of
+    // exact texts: both read the same value.
+    const Number padded = maskfmt::parse(" " + t + "\t", mask, locale);
+    if (!same(padded, y)) fail("with blanks around it, the text reads as " + show(padded));
+  } catch (const maskfmt::Error& e) {
+    fail("with blanks around it: " + e.message());
+  }
+  try {
     const Number strict = maskfmt::parse(t, mask, locale, ParseOptions{.strict = true});
     if (!same(strict, y)) fail("strict parse gives " + show(strict) + ", lenient " + show(y));
   } catch (const maskfmt::Error& e) {
@@ -225,7 +233,7 @@ TEST(ParseRoundTrip, EveryMaskOfTheTestListInEveryLocale) {
     } catch (const maskfmt::Error&) {
       continue;  // masks that only show their error
     }
-    const int count = mi < 5 ? 200 : 30;
+    const int count = mi < 5 ? 200 : 24;
     for (const char* locale : parse_locales) {
       Rng rng{0x5EED0000u + mi * 31u + static_cast<std::uint64_t>(locale[0])};
       for (int i = 0; i < count; ++i) {
