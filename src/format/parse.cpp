@@ -271,7 +271,12 @@ bool mark_risky_runs(std::vector<Token>& tokens, const ParseLocale& pl) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].op != Op::run) continue;
     const ByteSet a = run_first_bytes(tokens[i], pl);
+    bool past_decimal = false;
     for (std::size_t j = i + 1; j < tokens.size() && !tokens[i].all_lengths; ++j) {
+      // The fraction's digits show only with the decimal separator: where it is hidden, the
+      // fraction is empty.
+      if (past_decimal && tokens[j].op == Op::run) continue;
+      past_decimal = past_decimal || tokens[j].op == Op::decimal;
       const ByteSet b = token_first_bytes(tokens[j], pl);
       for (std::size_t k = 0; k < 256; ++k) {
         if (a[k] && b[k]) tokens[i].all_lengths = true;
