@@ -1,5 +1,6 @@
-// maskfmt format [-l LOCALE] MASK [VALUE...]: formats values through a mask or a named format,
-// one result per line; without values, streams them from standard input one per line.
+// maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] MASK [VALUE...]: formats values
+// through a mask or a named format, one result per line; without values, streams them from
+// standard input one per line. With --from, each value is a text written through MASK_IN.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
+#include "app/cli_parse.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
@@ -19,7 +21,7 @@ namespace maskfmt::cli {
 namespace {
 
 constexpr const char* usage_text =
-    "usage: maskfmt format [-l LOCALE] MASK [VALUE...]\n"
+    "usage: maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] MASK [VALUE...]\n"
     "\n"
     "Formats each VALUE (number text: 12, -1.5, 1e-3, 12%, EUR$12.50, 1.#INF) through MASK and\n"
     "prints one result per line. MASK is a mask (\"# ##0.00\", \"0.0E0\", \"$$# ##0.00\") or one "
@@ -27,6 +29,10 @@ constexpr const char* usage_text =
     "the names dec sci eng pct std acct, which take the named format of LOCALE.\n"
     "  -l, --locale LOCALE   ar de en es fr ru zh quv, or testing (default: en); it becomes the\n"
     "                        current locale first\n"
+    "  --from MASK_IN        each value is a text written through MASK_IN (a mask or a name),\n"
+    "                        read back first (see maskfmt parse): converts reports between\n"
+    "                        masks and locales\n"
+    "  --from-locale L       the locale of those texts (default: LOCALE)\n"
     "Without VALUE arguments the values are read from standard input, one per line, and the\n"
     "results written as they come. A value that fails gives the line \"error: MESSAGE\" and\n"
     "formatting goes on with the next one.\n"
@@ -41,6 +47,8 @@ struct Formatter {
   std::string mask;                    // the mask to apply
   std::optional<std::string> failure;  // an unknown format name fails every value
   std::string_view locale;
+  std::optional<std::string> from;  // the mask the values were written through (--from)
+  std::string_view from_locale;
   std::string out;  // output waiting to be written
   bool all_ok = true;
 
@@ -50,7 +58,8 @@ struct Formatter {
       // The value is number text: exactly one number, blanks around it (the CR of a CR LF
       // line too) allowed. Appends straight to the pending output; a failing call leaves it
       // untouched.
-      format_number_with_mask_to(out, read_number(text), mask, locale);
+      const Number value = from ? parse(text, *from, from_locale) : read_number(text);
+      format_number_with_mask_to(out, value, mask, locale);
       out += '\n';
     } catch (const Error& e) {
       all_ok = false;
@@ -129,6 +138,7 @@ bool is_known_name(std::string_view name) {
 
 int format_command(Args args) {
   std::string_view locale;
+  std::optional<std::string_view> from, from_locale;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string_view a = args[i];
@@ -144,6 +154,14 @@ int format_command(Args args) {
       locale = args[++i];
       continue;
     }
+    if (a == "--from" || a == "--from-locale") {
+      if (i + 1 >= args.size()) {
+        std::fputs(usage_text, stderr);
+        return 2;
+      }
+      (a == "--from" ? from : from_locale) = args[++i];
+      continue;
+    }
     if (a == "--") ++i;
     break;
   }
@@ -156,6 +174,13 @@ int format_command(Args args) {
   Formatter f;
   try {
     install_locale_data();
+    if (from) {
+      // A named format of the texts' locale, which is current only for the lookup.
+      const std::string current = locale_record().locale();
+      f.from_locale = from_locale.value_or(locale);
+      f.from = resolve_mask(*from, f.from_locale);
+      if (!current.empty()) load_locale(current);
+    }
     // The engine's own test locale has no locale entry: it cannot become current.
     if (!locale.empty() && !key_equal(locale, "testing")) load_locale(locale);
     f.locale = locale;
