@@ -178,6 +178,10 @@ int format_command(Args args) {
       // A named format of the texts' locale, which is current only for the lookup.
       const std::string current = locale_record().locale();
       f.from_locale = from_locale.value_or(locale);
+      if (!f.from_locale.empty() && !key_equal(f.from_locale, "testing") &&
+          find_locale(f.from_locale) == nullptr) {
+        raise(Category::user, "Locale " + std::string(f.from_locale) + " is not supported");
+      }
       f.from = resolve_mask(*from, f.from_locale);
       if (!current.empty()) load_locale(current);
     }

@@ -89,6 +89,8 @@ TEST(CliFormatFrom, ConvertsBetweenMasksAndLocales) {
        "expected the minus sign '-', a digit, the decimal separator '.' or the end of the text\n",
        1},
       {{"format", "--from"}, "", "", 2},
+      {{"format", "--from", "0", "--from-locale", "xx", "0", "1"}, "", "", 2},
+      {{"format", "--from", "pct", "0", "1"}, "", "error: Unknown format name: pct\n", 1},
   });
 }
 
