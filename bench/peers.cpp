@@ -1,6 +1,7 @@
 // maskfmt side by side with ICU's number formatter, {fmt} and bare std::to_chars, on the same
 // 100 000 seeded values in one run, so that the ratios between rows mean something on any
-// machine. scripts/bench builds this in Release and prints the ratio table.
+// machine; and maskfmt's parsing beside ICU's parsers on the texts of those values. scripts/bench
+// builds this in Release and prints the ratio table.
 //
 // Benchmark names are "<case>/<implementation>/<locale>"; one iteration formats the whole
 // sample. Every row writes into a reused output string where its API allows it (Mask::format_to,
@@ -12,7 +13,11 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unicode/bytestream.h>
+#include <unicode/curramt.h>
+#include <unicode/decimfmt.h>
 #include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
+#include <unicode/unum.h>
 
 #include <charconv>
 #include <cmath>
@@ -23,6 +28,8 @@
 #include <functional>
 #include <iterator>
 #include <locale>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -300,6 +307,140 @@ void register_others() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Parsing: the texts of the fixed2 and money_std cases read back. maskfmt reads the texts its
+// mask writes; ICU reads, as UTF-16 prepared beforehand (its own string form), the texts of the
+// same values: for fixed2 the very same texts, for money_std the texts its currency formatter
+// writes (it cannot read the mask's layout "€-1.234,50").
+
+struct ParseTexts {
+  std::vector<std::string> ours;
+  std::vector<icu::UnicodeString> theirs;
+};
+
+const ParseTexts& parse_texts(const Case& c, const char* locale) {
+  static std::map<std::string, ParseTexts> made;
+  ParseTexts& t = made[std::string(c.name) + "/" + locale];
+  if (!t.ours.empty()) return t;
+  const maskfmt::Mask mask = maskfmt::Mask::compile(c.mask);
+  const auto f = icu_formatter(c.skeleton, locale);
+  for (std::size_t i = 0; i < sample_count; ++i) {
+    t.ours.push_back(mask.format(number_at(c, i), locale));
+    if (c.input == Case::euro) {
+      std::string icu_text;
+      icu_at(icu_text, c, f, i);
+      t.theirs.push_back(icu::UnicodeString::fromUTF8(icu_text));
+    } else {
+      t.theirs.push_back(icu::UnicodeString::fromUTF8(t.ours.back()));
+    }
+  }
+  return t;
+}
+
+std::unique_ptr<icu::NumberFormat> icu_parser(const Case& c, const char* locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberFormat> f(
+      c.input == Case::euro ? icu::NumberFormat::createCurrencyInstance(icu::Locale(locale), status)
+                            : icu::NumberFormat::createInstance(icu::Locale(locale), status));
+  if (c.input == Case::euro) f->setCurrency(u"EUR", status);
+  if (U_FAILURE(status)) {
+    std::fprintf(stderr, "ICU parser: %s\n", u_errorName(status));
+    std::exit(2);
+  }
+  return f;
+}
+
+// ICU's value of a text, NaN when it cannot read it.
+double icu_parse(const icu::NumberFormat& f, const icu::UnicodeString& text, bool currency) {
+  icu::ParsePosition pos(0);
+  if (currency) {
+    std::unique_ptr<icu::CurrencyAmount> amount(f.parseCurrency(text, pos));
+    UErrorCode status = U_ZERO_ERROR;
+    return amount ? amount->getNumber().getDouble(status) : NAN;
+  }
+  icu::Formattable result;
+  f.parse(text, result, pos);
+  UErrorCode status = U_ZERO_ERROR;
+  return pos.getErrorIndex() < 0 ? result.getDouble(status) : NAN;
+}
+
+const Case& case_named(const char* name) {
+  for (const Case& c : cases()) {
+    if (std::strcmp(c.name, name) == 0) return c;
+  }
+  std::abort();
+}
+
+void register_parsing() {
+  for (const char* name : {"fixed2", "money_std"}) {
+    const Case& c = case_named(name);
+    const bool currency = c.input == Case::euro;
+    for (const char* locale : c.locales) {
+      const std::string suffix = std::string("/") + locale;
+      benchmark::RegisterBenchmark(("parse_" + std::string(name) + "/mask" + suffix).c_str(),
+                                   [&c, locale](benchmark::State& state) {
+                                     const ParseTexts& t = parse_texts(c, locale);
+                                     const maskfmt::Mask mask = maskfmt::Mask::compile(c.mask);
+                                     each_sample(state, [&](std::size_t i) {
+                                       const maskfmt::Number n = mask.parse(t.ours[i], locale);
+                                       benchmark::DoNotOptimize(&n);
+                                     });
+                                   });
+      benchmark::RegisterBenchmark(
+          ("parse_" + std::string(name) + "/icu" + suffix).c_str(),
+          [&c, locale, currency](benchmark::State& state) {
+            const ParseTexts& t = parse_texts(c, locale);
+            const std::unique_ptr<icu::NumberFormat> f = icu_parser(c, locale);
+            each_sample(state, [&](std::size_t i) {
+              benchmark::DoNotOptimize(icu_parse(*f, t.theirs[i], currency));
+            });
+          });
+      if (currency) continue;
+      // The C API's decimal parser, which returns the digits as text.
+      benchmark::RegisterBenchmark(
+          ("parse_" + std::string(name) + "/icu_unum" + suffix).c_str(),
+          [&c, locale](benchmark::State& state) {
+            const ParseTexts& t = parse_texts(c, locale);
+            UErrorCode status = U_ZERO_ERROR;
+            UNumberFormat* f = unum_open(UNUM_DECIMAL, nullptr, 0, locale, nullptr, &status);
+            char digits[64];
+            each_sample(state, [&](std::size_t i) {
+              UErrorCode s = U_ZERO_ERROR;
+              benchmark::DoNotOptimize(unum_parseDecimal(f, t.theirs[i].getBuffer(),
+                                                         t.theirs[i].length(), nullptr, digits,
+                                                         sizeof digits, &s));
+            });
+            unum_close(f);
+          });
+    }
+  }
+}
+
+// maskfmt and ICU read the same values back; returns the number of cases that differ.
+int compare_parsing() {
+  int failing = 0;
+  for (const char* name : {"fixed2", "money_std"}) {
+    const Case& c = case_named(name);
+    for (const char* locale : c.locales) {
+      const ParseTexts& t = parse_texts(c, locale);
+      const maskfmt::Mask mask = maskfmt::Mask::compile(c.mask);
+      const std::unique_ptr<icu::NumberFormat> f = icu_parser(c, locale);
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < sample_count; ++i) {
+        const double ours = maskfmt::to_float(mask.parse(t.ours[i], locale));
+        const double theirs = icu_parse(*f, t.theirs[i], c.input == Case::euro);
+        if (ours != theirs && ++differ <= 5) {
+          std::printf("  parse %-10s %-3s \"%s\" maskfmt %.17g ICU %.17g\n", name, locale,
+                      t.ours[i].c_str(), ours, theirs);
+        }
+      }
+      std::printf("parse %-10s %-3s %zu of %zu differ\n", name, locale, differ, sample_count);
+      if (differ != 0) ++failing;
+    }
+  }
+  return failing;
+}
+
+// ---------------------------------------------------------------------------------------------
 // --compare: the rows measure the same work only if they write the same text.
 
 // Returns the number of cases whose texts differ anywhere.
@@ -348,7 +489,10 @@ int compare_outputs() {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--compare") == 0) return compare_outputs() == 0 ? 0 : 1;
+    if (std::strcmp(argv[i], "--compare") == 0) {
+      const int failing = compare_outputs() + compare_parsing();
+      return failing == 0 ? 0 : 1;
+    }
   }
   // Build the samples before timing starts.
   doubles();
@@ -356,6 +500,7 @@ int main(int argc, char** argv) {
   integers();
   for (const Case& c : cases()) register_case(c);
   register_others();
+  register_parsing();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RunSpecifiedBenchmarks();

@@ -32,6 +32,12 @@ COMPARISONS = [
     ("int_dec/format_named/en", "int_dec/icu/en", None),
     ("int_dec/mask/en", "int_dec/fmt_format/en", None),
     ("int_dec/mask/en", "int_dec/fmt_format_to/en", None),
+    ("parse_fixed2/mask/en", "parse_fixed2/icu/en", 0.5),
+    ("parse_fixed2/mask/de", "parse_fixed2/icu/de", 0.5),
+    ("parse_money_std/mask/en", "parse_money_std/icu/en", 0.5),
+    ("parse_money_std/mask/de", "parse_money_std/icu/de", 0.5),
+    ("parse_fixed2/mask/en", "parse_fixed2/icu_unum/en", 0.5),
+    ("parse_fixed2/mask/de", "parse_fixed2/icu_unum/de", 0.5),
 ]
 
 

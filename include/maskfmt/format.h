@@ -6,6 +6,7 @@
 //   maskfmt::format(maskfmt::Number(1234.5), "std")                 → "$1,234.50" (en current)
 //   auto mask = maskfmt::Mask::compile("0.0E0");                    // analysed once
 //   mask.format(maskfmt::Number(0.026))                             → "2.6E-2"
+//   maskfmt::parse("1.234,50", "# ##0.00", "de")                    → Money 1234.50
 //
 // Every function here may be called from several threads at once: the per-locale character
 // maps are built once and cached, and each call keeps its working state to itself. Changing the
@@ -62,6 +63,82 @@ std::span<const std::string_view> known();
 // The legend of the mask language: 19 lines, each ended by "\n", starting "Legend:\n".
 std::string_view legend();
 
+// ---------------------------------------------------------------------------------------------
+// Parsing: the inverse of formatting.
+//
+// parse reads a text that format wrote with the same mask and locale and returns the value the
+// text shows (the formatted value rounded as the mask rounds). It accepts every text format
+// writes: the locale's digits and ASCII digits, group separators where the mask groups, the
+// decimal separator, sign places, plus and minus, accounting brackets, literal and quoted text,
+// percent and permille (scaled back), exponents after "E" and in the "×10⁻⁵" form, the locale's
+// texts for not-a-number and infinity, and every currency text of the mask's "$" runs (symbol,
+// standard symbol, ISO code, full name in any plural form).
+//
+// The kind of the result:
+//   - a mask with a currency run gives Money of the currency the text names (a symbol that
+//     several currencies share is read as the locale's own currency when that is one of them,
+//     else the text is ambiguous);
+//   - a fixed-point mask (a decimal separator, no exponent) gives an integer when the mask shows
+//     no fraction digits and the value fits 32 bits, else exact Money without currency;
+//   - other masks give a float; so does any amount that Money cannot hold exactly (more than 5
+//     fraction digits or 17 whole digits), and not-a-number and infinity.
+//
+// Leniencies, all on unless ParseOptions::strict is set:
+//   - blanks (spaces, tabs, line breaks, no-break spaces) around the text are ignored;
+//   - a space, U+00A0 NO-BREAK SPACE and U+202F NARROW NO-BREAK SPACE stand for each other,
+//     in literal text and for a group separator that is a blank (fr, ru);
+//   - "-" (hyphen-minus) and U+2212 MINUS SIGN are read as the locale's minus sign, "+" as its
+//     plus sign, "%" and "‰" as its percent and permille signs, "E" and "e" as its exponent
+//     symbol; the locale's signs are also read without their bidi marks (ar);
+//   - ASCII digits are read as well as the locale's digits;
+//   - group separators may be left out, but one in a place where format puts none is an error;
+//   - padding digits may be left out: leading zeros of the whole part ("5.00" for "00.00",
+//     ".5" for "0.5") and trailing zeros of the fraction with the decimal separator when
+//     nothing else follows it ("1234" for "# ##0.00"), leading zeros of the exponent;
+//   - the plus sign of a "+" place may be left out.
+// Strict mode accepts only the exact bytes format writes for the value, except that a run of
+// four "$" may show any plural form of the currency's name (format chooses the form from the
+// value before rounding, so "1 US dollars" is what 0.999 gives through "0 $$$$").
+//
+// Errors are ParseError (a "Syntax Error"): "parse error at 6: expected a digit or the group
+// separator '.'", with the byte offset in the text. Where literal text that looks like digits or
+// separators follows a digit range (the mask "0'1'0"), the parser tries every split of the
+// digits, and a text that reads as two different values fails with "the text is ambiguous".
+// A mask in significant mode without a required digit ("# ###") can show none of the value's
+// digits ("0,00" in de): such texts fail with "the text shows no significant digit". Texts of
+// any size or encoding give a value or an error; texts over 1 MiB are refused.
+
+struct ParseOptions {
+  // Accept only the exact text format writes (see above).
+  bool strict = false;
+};
+
+// The error of a text that cannot be read: where reading stopped (a byte offset into the text)
+// and what was expected there.
+class ParseError : public Error {
+ public:
+  ParseError(std::size_t offset, std::string reason)
+      : Error(Category::syntax, "parse error at " + std::to_string(offset) + ": " + reason,
+              "parse"),
+        offset_(offset),
+        reason_(std::move(reason)) {}
+
+  std::size_t offset() const noexcept { return offset_; }
+  // What was expected at the offset, or why the text is refused: "expected a digit or the
+  // group separator '.'".
+  const std::string& reason() const noexcept { return reason_; }
+
+ private:
+  std::size_t offset_;
+  std::string reason_;
+};
+
+// Reads a text written through a mask or a named format (as format takes them) in a locale
+// (empty: the current one). parse("($1,234.50)", "acct", "en") → Money USD -1234.50;
+// parse("1,5E-3", "0.0E0", "de") → 0.0015; parse("12.5%", "0.0%") → Money 0.125.
+Number parse(std::string_view text, std::string_view mask_or_name, std::string_view locale = {},
+             const ParseOptions& options = {});
+
 // A mask analysed once and applied to any number of values; results are identical to
 // format_number_with_mask with the same mask text.
 class Mask {
@@ -77,6 +154,10 @@ class Mask {
   void format_to(std::string& out, const Number& value, std::string_view locale = {}) const;
 
   const std::string& text() const;
+
+  // Reads a text that this mask writes in a locale (empty: the current one); see parse().
+  Number parse(std::string_view text, std::string_view locale = {},
+               const ParseOptions& options = {}) const;
 
  private:
   explicit Mask(std::shared_ptr<const engine::MaskAnalysis> analysis)

@@ -19,6 +19,7 @@ int read_command(Args args);
 int eval_command(Args args);
 int check_command(Args args);
 int format_command(Args args);
+int parse_command(Args args);
 int legend_command(Args args);
 int locales_command(Args args);
 

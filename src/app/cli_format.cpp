@@ -1,5 +1,6 @@
-// maskfmt format [-l LOCALE] MASK [VALUE...]: formats values through a mask or a named format,
-// one result per line; without values, streams them from standard input one per line.
+// maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] MASK [VALUE...]: formats values
+// through a mask or a named format, one result per line; without values, streams them from
+// standard input one per line. With --from, each value is a text written through MASK_IN.
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
 #include "app/cli_options.h"
+#include "app/cli_parse.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
@@ -22,7 +24,7 @@ namespace maskfmt::cli {
 namespace {
 
 constexpr const char* usage_text =
-    "usage: maskfmt format [-l LOCALE] [--] MASK [VALUE...]\n"
+    "usage: maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] [--] MASK [VALUE...]\n"
     "\n"
     "Formats each VALUE (number text: 12, -1.5, 1e-3, 12%, EUR$12.50, 1.#INF) through MASK and\n"
     "prints one result per line. MASK is a mask (\"# ##0.00\", \"0.0E0\", \"$$# ##0.00\") or one "
@@ -30,6 +32,10 @@ constexpr const char* usage_text =
     "the names dec sci eng pct std acct, which take the named format of LOCALE.\n"
     "  -l, --locale LOCALE   ar de en es fr ru zh quv, or testing (default: en); it becomes the\n"
     "                        current locale first. de_DE.UTF-8, de-AT or DE find de.\n"
+    "  --from MASK_IN        each value is a text written through MASK_IN (a mask or a name),\n"
+    "                        read back first (see maskfmt parse): converts reports between\n"
+    "                        masks and locales\n"
+    "  --from-locale L       the locale of those texts (default: LOCALE)\n"
     "Without VALUE arguments the values are read from standard input, one per line, and each\n"
     "result is written as soon as its line is complete. A value that fails gives the line\n"
     "\"error: MESSAGE\" (\"error: line N: MESSAGE\" for standard input) and formatting goes on.\n"
@@ -40,18 +46,16 @@ constexpr const char* usage_text =
     "Exit status: 0 all values formatted, 1 a value failed (or the output cannot be written),\n"
     "2 bad usage or unknown locale.\n";
 
-constexpr OptionSpec options[] = {{'l', "locale", true}};
+constexpr OptionSpec options[] = {
+    {'l', "locale", true}, {'\0', "from", true}, {'\0', "from-locale", true}};
 constexpr CommandSpec spec{"format", usage_text, options, 1, CommandSpec::any};
 
-// Input lines longer than this are refused (each is reported and skipped).
-constexpr std::size_t max_line = 1u << 20;
-
-struct Formatter {
+struct Formatter : LineResults {
   std::string mask;                    // the mask to apply
   std::optional<std::string> failure;  // an unknown format name fails every value
   std::string_view locale;
-  std::string out;  // output waiting to be written
-  bool all_ok = true;
+  std::optional<std::string> from;  // the mask the values were written through (--from)
+  std::string from_locale;
 
   // Formats one value; line is its line on standard input, 0 for an argument.
   void one(std::string_view text, long long line) {
@@ -60,7 +64,8 @@ struct Formatter {
       // The value is number text: exactly one number, blanks around it (the CR of a CR LF
       // line too) allowed. Appends straight to the pending output; a failing call leaves it
       // untouched.
-      format_number_with_mask_to(out, read_number(text), mask, locale);
+      const Number value = from ? parse(text, *from, from_locale) : read_number(text);
+      format_number_with_mask_to(out, value, mask, locale);
       out += '\n';
     } catch (const Error& e) {
       fail(line, e.message());
@@ -69,76 +74,7 @@ struct Formatter {
     }
     if (out.size() >= 1u << 16) flush();
   }
-
-  void fail(long long line, std::string_view message) {
-    all_ok = false;
-    out += "error: ";
-    if (line > 0) out += "line " + std::to_string(line) + ": ";
-    out += printable(message, LineFeed::escape);
-    out += '\n';
-  }
-
-  // Writes the pending output; false once standard output fails.
-  bool flush() {
-    const bool ok = write_out(out) && flush_out();
-    out.clear();
-    return ok;
-  }
 };
-
-// Reads standard input line by line. Each read takes what has arrived (up to a buffer), and the
-// results of its complete lines are written before the next read waits: slow input sees every
-// result at once, bulk input is formatted a buffer at a time. False when standard input cannot
-// be read; reading stops early when standard output fails.
-bool stream_stdin(Formatter& f) {
-  static char buffer[1u << 16];
-  std::string line;  // a line that spans reads; at most max_line bytes are kept
-  bool too_long = false;
-  long long number = 0;
-  for (;;) {
-    if (!f.flush()) return true;
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) break;
-    const auto size = static_cast<std::size_t>(got);
-    std::size_t start = 0;
-    while (start < size) {
-      const void* nl = std::memchr(buffer + start, '\n', size - start);
-      const std::size_t end =
-          nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer) : size;
-      const std::size_t piece = end - start;
-      if (!too_long) {
-        if (line.size() + piece > max_line) {
-          too_long = true;
-          line.clear();
-        } else {
-          line.append(buffer + start, piece);
-        }
-      }
-      if (nl == nullptr) break;
-      ++number;
-      if (too_long) {
-        f.fail(number, "line longer than 1 MiB");
-      } else {
-        f.one(line, number);
-      }
-      line.clear();
-      too_long = false;
-      start = end + 1;
-    }
-  }
-  // A last line without line break.
-  if (too_long) {
-    f.fail(number + 1, "line longer than 1 MiB");
-  } else if (!line.empty()) {
-    f.one(line, number + 1);
-  }
-  f.flush();
-  return true;
-}
 
 bool is_known_name(std::string_view name) {
   for (std::string_view k : known()) {
@@ -160,9 +96,17 @@ int format_command(Args args) {
     install_locale_data();
     if (const std::optional<std::string_view> given = parsed.value("locale")) {
       locale = resolve_locale_key(*given);
-      // The engine's own test locale has no locale entry: it cannot become current.
-      if (locale != "testing") load_locale(locale);
     }
+    if (const std::optional<std::string_view> from = parsed.value("from")) {
+      // A named format of the texts' locale, which is current only for the lookup.
+      const std::optional<std::string_view> from_locale = parsed.value("from-locale");
+      f.from_locale = from_locale ? resolve_locale_key(*from_locale) : locale;
+      const std::string current = locale_record().locale();
+      f.from = resolve_mask(*from, f.from_locale);
+      if (!current.empty()) load_locale(current);
+    }
+    // The engine's own test locale has no locale entry: it cannot become current.
+    if (!locale.empty() && locale != "testing") load_locale(locale);
     f.locale = locale;
     f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
   } catch (const Error& e) {
@@ -178,7 +122,7 @@ int format_command(Args args) {
   if (parsed.operands.size() > 1) {
     for (std::size_t i = 1; i < parsed.operands.size(); ++i) f.one(parsed.operands[i], 0);
     f.flush();
-  } else if (!stream_stdin(f)) {
+  } else if (!stream_stdin_lines(f, [&f](std::string_view line, long long n) { f.one(line, n); })) {
     const std::string line =
         std::string("maskfmt format: cannot read standard input: ") + std::strerror(errno) + "\n";
     std::fputs(line.c_str(), stderr);

@@ -1,6 +1,8 @@
 // Plumbing shared by the subcommands of the maskfmt command-line program.
 #include "app/cli_io.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +110,71 @@ bool read_stdin(std::string& text) {
     text.append(buffer, got);
   }
   return !std::ferror(stdin);
+}
+
+void LineResults::fail(long long line, std::string_view message) {
+  all_ok = false;
+  out += "error: ";
+  if (line > 0) out += "line " + std::to_string(line) + ": ";
+  out += printable(message, LineFeed::escape);
+  out += '\n';
+}
+
+bool LineResults::flush() {
+  const bool ok = write_out(out) && flush_out();
+  out.clear();
+  return ok;
+}
+
+bool stream_stdin_lines(LineResults& results,
+                        const std::function<void(std::string_view, long long)>& one) {
+  static char buffer[1u << 16];
+  std::string line;  // a line that spans reads; at most max_line bytes are kept
+  bool too_long = false;
+  long long number = 0;
+  for (;;) {
+    if (!results.flush()) return true;
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) break;
+    const auto size = static_cast<std::size_t>(got);
+    std::size_t start = 0;
+    while (start < size) {
+      const void* nl = std::memchr(buffer + start, '\n', size - start);
+      const std::size_t end =
+          nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer) : size;
+      const std::size_t piece = end - start;
+      if (!too_long) {
+        if (line.size() + piece > max_line) {
+          too_long = true;
+          line.clear();
+        } else {
+          line.append(buffer + start, piece);
+        }
+      }
+      if (nl == nullptr) break;
+      ++number;
+      if (too_long) {
+        results.fail(number, "line longer than 1 MiB");
+      } else {
+        one(line, number);
+      }
+      line.clear();
+      too_long = false;
+      start = end + 1;
+    }
+  }
+  // A last line without line break.
+  if (too_long) {
+    results.fail(number + 1, "line longer than 1 MiB");
+  } else if (!line.empty()) {
+    one(line, number + 1);
+  }
+  results.flush();
+  return true;
 }
 
 }  // namespace maskfmt::cli

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -59,5 +60,29 @@ bool flush_out();
 // "maskfmt COMMAND: cannot write standard output: REASON" on standard error and gives 1; a
 // reader that closed the pipe early ends the program quietly (status 1, no message).
 int finish_output(std::string_view command, int status);
+
+// The output of a command that answers one line per input value (format, parse): results
+// gather in `out` and are written in blocks; a failing value gives "error: MESSAGE", or
+// "error: line N: MESSAGE" for line N of standard input.
+struct LineResults {
+  std::string out;  // output waiting to be written
+  bool all_ok = true;
+
+  void fail(long long line, std::string_view message);
+  // Writes the pending output; false once standard output fails.
+  bool flush();
+};
+
+// Input lines longer than this are refused (each is reported and skipped).
+inline constexpr std::size_t max_line = 1u << 20;
+
+// Reads standard input line by line and calls one(line, number) for each (numbers from 1; a CR
+// before the line feed stays in the line). Each read takes what has arrived, and the results of
+// its complete lines are flushed before the next read waits: slow input sees every result at
+// once, bulk input is answered a buffer at a time. Lines over max_line are reported through
+// results.fail. False when standard input cannot be read; stops early when standard output
+// fails.
+bool stream_stdin_lines(LineResults& results,
+                        const std::function<void(std::string_view, long long)>& one);
 
 }  // namespace maskfmt::cli

@@ -18,6 +18,7 @@ struct Command {
 // One row per subcommand, in the order the program's help lists them.
 constexpr Command commands[] = {
     {"format", "format values through a mask or a named format", maskfmt::cli::format_command},
+    {"parse", "read texts written through a mask back as values", maskfmt::cli::parse_command},
     {"read", "read text with the script reader and print the value read",
      maskfmt::cli::read_command},
     {"eval", "evaluate script code and print the result", maskfmt::cli::eval_command},
