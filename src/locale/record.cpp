@@ -34,23 +34,35 @@ enum class MoneyLayout {
   symbol_last_parens,  // "# ##0.00 $$" with a no-break space; accounting in parentheses
 };
 
+// The percent format `pct`: the locale's CLDR 40 percent pattern ("#,##0%", or "#,##0\u00A0%"
+// with a no-break space before the sign) in the mask language. "# ##0." groups the whole digits
+// and shows no fraction ("# ##0" without the point would count one significant digit).
+enum class PercentLayout {
+  sign_attached,  // "# ##0.%"
+  sign_spaced,    // "# ##0.\u00A0%"
+};
+
 struct BuiltinLocale {
   std::string_view key;
   std::string_view lang_name;
   std::string_view numbering_system;
   std::string_view currency;
   MoneyLayout money;
+  PercentLayout percent;
 };
 
 // List order; the window shows the locales in this order.
 constexpr BuiltinLocale kBuiltinLocales[] = {
-    {"ar", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "arab", "ARS", MoneyLayout::symbol_last},
-    {"de", "Deutsch", "latn", "EUR", MoneyLayout::symbol_last},
-    {"en", "English", "latn", "USD", MoneyLayout::symbol_first},
-    {"es", "espa\u00F1ol", "latn", "EUR", MoneyLayout::symbol_last},
-    {"fr", "fran\u00E7ais", "latn", "EUR", MoneyLayout::symbol_last_parens},
-    {"ru", "\u0440\u0443\u0441\u0441\u043A\u0438\u0439", "latn", "RUB", MoneyLayout::symbol_last},
-    {"zh", "\u4E2D\u6587", "latn", "CNY", MoneyLayout::symbol_first},
+    {"ar", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "arab", "ARS", MoneyLayout::symbol_last,
+     PercentLayout::sign_attached},
+    {"de", "Deutsch", "latn", "EUR", MoneyLayout::symbol_last, PercentLayout::sign_spaced},
+    {"en", "English", "latn", "USD", MoneyLayout::symbol_first, PercentLayout::sign_attached},
+    {"es", "espa\u00F1ol", "latn", "EUR", MoneyLayout::symbol_last, PercentLayout::sign_spaced},
+    {"fr", "fran\u00E7ais", "latn", "EUR", MoneyLayout::symbol_last_parens,
+     PercentLayout::sign_spaced},
+    {"ru", "\u0440\u0443\u0441\u0441\u043A\u0438\u0439", "latn", "RUB", MoneyLayout::symbol_last,
+     PercentLayout::sign_spaced},
+    {"zh", "\u4E2D\u6587", "latn", "CNY", MoneyLayout::symbol_first, PercentLayout::sign_attached},
 };
 
 // The masks between the amount and a trailing currency use U+00A0 NO-BREAK SPACE, which the
@@ -68,12 +80,15 @@ std::string parenthesized(std::string_view mask) {
   return out;
 }
 
-FormatTable formats_for(MoneyLayout layout) {
+FormatTable formats_for(MoneyLayout layout, PercentLayout percent) {
   FormatTable formats;
   formats.set(FormatGroup::number, "dec", "# ##0.###");
   formats.set(FormatGroup::number, "sci", "0.##############E0");
   formats.set(FormatGroup::number, "eng", "0.##############E3");
+  // `percent` stays the empty mask of the locale tables; `pct` is the usable percent format.
   formats.set(FormatGroup::number, "percent", "");
+  formats.set(FormatGroup::number, "pct",
+              percent == PercentLayout::sign_spaced ? "# ##0.\u00A0%" : "# ##0.%");
   switch (layout) {
     case MoneyLayout::symbol_first:
       formats.set(FormatGroup::money, "std", std::string(kMoneyBefore));
@@ -100,7 +115,7 @@ LocaleEntry builtin_entry(const BuiltinLocale& locale) {
   entry.currency_names = detail::builtin_currency_names(locale.key);
   const detail::RawSymbols* symbols = detail::builtin_symbols(locale.key);
   SystemTables tables{symbols ? SymbolTable(symbols->values) : SymbolTable(),
-                      formats_for(locale.money)};
+                      formats_for(locale.money, locale.percent)};
   entry.systems.emplace(std::string(locale.numbering_system), std::move(tables));
   return entry;
 }

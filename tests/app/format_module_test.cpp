@@ -38,7 +38,9 @@ TEST_F(Started, EntryNamesAndLocalSetUp) {
       {"known", "[dec sci eng pct std acct]"},
       {"format/in 1234.5 'std 'de", "\"€1.234,50\""},
       {"format 1234.5 'std", "\"$1,234.50\""},
-      {"format 1 'pct", "Unknown format name: pct"},
+      {"format 0.256 'pct", "\"26%\""},
+      {"format/in 1234.5 'pct 'de", "\"123.450%\""},
+      {"format 1 'pcts", "Unknown format name: pcts"},
       {"format none \"0\"", "format does not allow none! for its value argument"},
       {"format/in 1 \"0\" \"de\"", "format does not allow string! for its locale argument"},
       // The test list's set-up names stayed inside it.

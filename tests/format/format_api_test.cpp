@@ -125,8 +125,10 @@ TEST(FormatApi, FormatTellsNamesFromMasks) {
   EXPECT_EQ(maskfmt::format(Number(1234.5), "STD", "de"), "€1.234,50");
   EXPECT_EQ(maskfmt::format(Number(1234.5), "0.0", "de"), "1234,5");
   EXPECT_EQ(maskfmt::format(Number(1234.5), "# ##0."), "1,234");
-  EXPECT_EQ(error_of([] { maskfmt::format(Number(1), "pct"); }),
-            "User Error: Unknown format name: pct");
+  EXPECT_EQ(maskfmt::format(Number(0.256), "pct"), "26%");
+  EXPECT_EQ(maskfmt::format(Number(1234.5), "pct"), "123,450%");
+  EXPECT_EQ(error_of([] { maskfmt::format(Number(1), "pcts"); }),
+            "User Error: Unknown format name: pcts");
   EXPECT_EQ(error_of([] { maskfmt::format(Number(1), "percent"); }),
             "User Error: Mask \"\" has no place for digits");
   // Named formats always come from the current locale.

@@ -142,6 +142,43 @@ TEST_F(Record, UnknownLocaleFailsAndChangesNothing) {
   EXPECT_EQ(notified, 0);
 }
 
+TEST_F(Record, LocaleNamesResolveToTheNearestAvailableLocale) {
+  struct Case {
+    const char* name;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"de", "de"},           {"DE", "de"},         {"de_DE", "de"},        {"de_DE.UTF-8", "de"},
+      {"de-AT", "de"},        {"fr_FR@euro", "fr"}, {"zh-Hant-TW", "zh"},   {"de-u-nu-latn", "de"},
+      {"en-x-private", "en"}, {"QUV", "quv"},       {"quv-XX", "quv"},      {"C", "en"},
+      {"POSIX", "en"},        {"C.UTF-8", "en"},    {"testing", "testing"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve_locale_key(c.name), c.key) << c.name;
+
+  const std::string available = " (available: ar de en es fr ru zh quv)";
+  struct Bad {
+    const char* name;
+    std::string message;
+  };
+  const Bad bad[] = {
+      {"xx", "Locale xx is not supported" + available},
+      {"xx_DE", "Locale xx_DE is not supported" + available},
+      {"english", "Locale english is not supported" + available},
+      {"-de", "Locale -de is not supported" + available},
+      {"", "Locale name is empty" + available},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    try {
+      resolve_locale_key(b.name);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), b.message);
+      EXPECT_EQ(e.category(), Category::user);
+    }
+  }
+}
+
 TEST_F(Record, QuvIsEnglishWithThreeSymbolsChanged) {
   const LocaleEntry* en = find_locale("en");
   const LocaleEntry* quv = find_locale("quv");

@@ -55,16 +55,17 @@ TEST_F(Symbols, NamedFormats) {
     const char* locale;
     const char* std_mask;
     const char* acct_mask;
+    const char* pct_mask;  // CLDR's "#,##0%" or "#,##0\u00A0%" in the mask language
   };
   const Case cases[] = {
-      {"en", "$$# ##0.00", "($$# ##0.00)"},
-      {"zh", "$$# ##0.00", "($$# ##0.00)"},
-      {"quv", "$$# ##0.00", "($$# ##0.00)"},
-      {"ar", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$"},
-      {"de", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$"},
-      {"es", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$"},
-      {"ru", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$"},
-      {"fr", "# ##0.00\u00A0$$", "(# ##0.00\u00A0$$)"},
+      {"en", "$$# ##0.00", "($$# ##0.00)", "# ##0.%"},
+      {"zh", "$$# ##0.00", "($$# ##0.00)", "# ##0.%"},
+      {"quv", "$$# ##0.00", "($$# ##0.00)", "# ##0.%"},
+      {"ar", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$", "# ##0.%"},
+      {"de", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$", "# ##0.\u00A0%"},
+      {"es", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$", "# ##0.\u00A0%"},
+      {"ru", "# ##0.00\u00A0$$", "# ##0.00\u00A0$$", "# ##0.\u00A0%"},
+      {"fr", "# ##0.00\u00A0$$", "(# ##0.00\u00A0$$)", "# ##0.\u00A0%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -76,10 +77,10 @@ TEST_F(Symbols, NamedFormats) {
     EXPECT_EQ(f.find(FormatGroup::number, "sci"), "0.##############E0");
     EXPECT_EQ(f.find(FormatGroup::number, "eng"), "0.##############E3");
     EXPECT_EQ(f.find(FormatGroup::number, "percent"), "");  // present, and empty
-    EXPECT_EQ(f.group(FormatGroup::number).size(), 4u);
+    EXPECT_EQ(f.find(FormatGroup::number, "PCT"), c.pct_mask);
+    EXPECT_EQ(f.group(FormatGroup::number).size(), 5u);
     EXPECT_EQ(f.find(FormatGroup::number, "std"), std::nullopt);
     EXPECT_EQ(f.find("Eng"), "0.##############E3");
-    EXPECT_EQ(f.find("pct"), std::nullopt);
   }
 }
 

@@ -126,9 +126,9 @@ class WindowTest : public QObject {
     QTest::newRow("letter case makes a mask") << "Dec"
                                               << "123.4567"
                                               << "{Mask \"Dec\" has no place for digits}\n";
-    QTest::newRow("pct names no format") << "pct"
-                                         << "123.4567"
-                                         << " User Error: \"Unknown format name: pct\"\n";
+    QTest::newRow("pct is the percent format") << "pct"
+                                               << "0.256"
+                                               << "26%";
     QTest::newRow("mask without digits") << "abc"
                                          << "1"
                                          << "{Mask \"abc\" has no place for digits}\n";

@@ -36,7 +36,7 @@ int main() {
     }
   }
   try {
-    maskfmt::format(Number(1), "pct");
+    maskfmt::format(Number(1), "permille");
   } catch (const maskfmt::Error& e) {
     std::printf("%s\n", e.message().c_str());
   }
