@@ -25,6 +25,9 @@
 
 namespace maskfmt {
 
+class Locale;
+class Number;
+
 // ---------------------------------------------------------------------------------------------
 // Case-insensitive keys
 
@@ -445,5 +448,64 @@ const LocaleEntry* find_locale(std::string_view key);
 // Throws the user Error "Locale xx is not supported (available: ar de en es fr ru zh quv)" when
 // nothing matches, and "Locale name is empty (available: ...)" for an empty name.
 std::string resolve_locale_key(std::string_view name);
+
+// ---------------------------------------------------------------------------------------------
+// Locale objects
+
+namespace engine {
+struct ResolvedLocale;
+const ResolvedLocale& resolved_of(const Locale& locale) noexcept;
+}  // namespace engine
+
+// A locale resolved once: its digits, number symbols, named formats and currency texts, ready
+// to format with. A cheap handle (one pointer, copied freely, shared between threads) to data
+// that lives until the program ends. Formatting with it reads nothing else: no current locale,
+// no lookup by name.
+//
+//   const maskfmt::Locale de = maskfmt::Locale::get("de_DE.UTF-8");  // de
+//   de.format(maskfmt::Number(1234.5), "std")                       → "1.234,50 €"
+//   de.symbol(maskfmt::SymbolKey::decimal)                          → ","
+class Locale {
+ public:
+  // English ("en").
+  Locale();
+
+  // The available locale nearest to a name: a key ("de"), a BCP 47 tag ("de-AT",
+  // "zh-Hant-TW") or a POSIX name ("de_DE.UTF-8", "C"), in any letter case; subtags are dropped
+  // from the end until a key matches. get("testing") is the engine's test locale. Throws
+  // ErrorCode::unknown_locale: "Locale xx is not supported (available: ar de en ...)".
+  static Locale get(std::string_view name);
+  // The keys of the available locales in list order: ar de en es fr ru zh quv.
+  static std::vector<std::string_view> available();
+
+  std::string_view key() const;               // "de"
+  std::string_view language_name() const;     // the language's own name: "Deutsch"
+  std::string_view numbering_system() const;  // id of its numbering system: "latn", "arab"
+  std::string_view digits() const;            // the ten digits: "0123456789"
+  std::string_view currency() const;          // default currency code: "EUR"
+  // A number symbol: symbol(SymbolKey::group) → "." in de.
+  std::string_view symbol(SymbolKey key) const;
+  // The mask of a named format of this locale, the number group first, then money, ignoring
+  // case; none when it has no such format. named_format("std") → "# ##0.00 $$" in de (with a
+  // no-break space).
+  std::optional<std::string_view> named_format(std::string_view name) const;
+  // The names of its named formats: the number group, then money, each ordered by name.
+  std::vector<std::string_view> named_formats() const;
+
+  // Formats a value through a mask, or through this locale's own named format when the text is
+  // a word of ASCII letters: get("de").format(Number(1234.5), "std") → "1.234,50 €". Throws
+  // maskfmt::Error (ErrorCode::unknown_format for a name the locale lacks).
+  std::string format(const Number& value, std::string_view mask_or_name) const;
+  // Appends the same text to out; nothing is appended when it throws.
+  void format_to(std::string& out, const Number& value, std::string_view mask_or_name) const;
+
+  friend bool operator==(const Locale& a, const Locale& b) { return a.impl_ == b.impl_; }
+
+ private:
+  explicit Locale(const engine::ResolvedLocale* impl) : impl_(impl) {}
+  friend const engine::ResolvedLocale& engine::resolved_of(const Locale& locale) noexcept;
+
+  const engine::ResolvedLocale* impl_;
+};
 
 }  // namespace maskfmt

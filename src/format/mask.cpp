@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view per_mille_utf8 = "\xE2\x80\xB0";
 
 [[noreturn]] void fail(std::string message) {
-  raise(Category::user, std::move(message));
+  raise(ErrorCode::bad_mask, Category::user, std::move(message));
 }
 
 // Number of Unicode characters of UTF-8 text (bytes that do not continue a sequence).
