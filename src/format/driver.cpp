@@ -201,7 +201,7 @@ void set_char(std::string& s, char c) {
   }
 }
 
-// The split and prepared digit strings of the decimal n × 10^-k (n < 10^15, 0 ≤ k ≤ 32)
+// The split and prepared digit strings of the decimal n × 10^-k (any 64-bit n, 0 ≤ k ≤ 32)
 // through a fractional mask: the same whole and fraction strings as split_decimal_into(n, k,
 // negative, 0) followed by the driver's trimming, padding, reversal and regrouping of the
 // whole part (with an exponent, prepare_exponent writes its strings). With the digits of n padded
@@ -259,8 +259,6 @@ void prepare_exponent(int base, const MaskAnalysis& m, SplitRecord& split) {
   pad(split.exp, m.max[idx(Scope::exp)], '#');
   set_char(split.exp_sign, base < 0 ? '-' : '+');
 }
-
-bool round_and_split(FormatState& st, const Number& value, double num);
 
 // Integers from this magnitude on have more digits than a float shows (15): they are rounded
 // and split exactly instead (only the C++ API makes them; the script's integers have 32 bits).
@@ -363,21 +361,6 @@ bool split_wide_exact(FormatState& st, const Number& value) {
   return true;
 }
 
-// round_and_split for an integer of wide_integer or more. Through a fractional mask whose
-// period is a unit of its last fraction figure, without percent or permille, the integer is a
-// multiple of the period: its digits are prepared directly, as round_and_split does for the
-// 32-bit integers.
-bool round_and_split_wide(FormatState& st, const Number& value) {
-  const MaskAnalysis& m = st.mask;
-  if (m.decimal_places >= 0 && m.multiplier == 0) {
-    st.base = 0;
-    prepare_decimal(value.integer_magnitude(), 0, value.integer_negative(), m, st.split);
-    return true;
-  }
-  if (split_wide_exact(st, value)) return false;
-  return round_and_split(st, value, to_float(value));
-}
-
 // Rounds the value to the mask's period (as money when it can, else as a float) and splits it
 // into st.split; sets st.base. Returns true when the strings are prepared already (trimmed,
 // padded, reversed and grouped), false when they are the splitter's five strings.
@@ -457,19 +440,9 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
   // A mask whose period is one unit of its last fraction figure, 10^-k, takes its digits from
   // the whole multiple n that the rounding computed (see below); -1 when that does not apply.
   double decimal_multiple = -1;
-  bool integer_digits = false;  // an integer through a decimal period: its own digits
   const int decimal_places = m.decimal_places;  // decimal_period_places(m)
   if (!is_money) {
-    if (decimal_places >= 0 && decimal_places <= 6 && value.is_integer() && m.multiplier == 0 &&
-        (decimal_places == 0 || 1 / prec == pow10(decimal_places))) {
-      // An integer a (below 2^31) rounded to the period s = fl(10^-k), k ≤ 6: a·2^-53 < s,
-      // and with the reciprocal exactly 10^k the quotient a·10^k is exact (below 2^53), so
-      // the multiple is a·10^k and the result n / 10^k is a itself; the fraction digits of n
-      // are k zeros, which prepare_decimal drops: its strings are those of a with k = 0.
-      float_rounded = num;
-      decimal_multiple = std::fabs(num) * pow10(decimal_places);
-      integer_digits = true;
-    } else if (decimal_places >= 0) {
+    if (decimal_places >= 0) {
       // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
       float_rounded = round_even_to(num, prec, decimal_multiple);
     } else {
@@ -506,12 +479,8 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
     // v), so D is the unique 15-digit decimal nearest to v: generate_digits(v, 15) yields the
     // digits of n, trailing zeros dropped, and split_figures(v) is 15 since v is 0 or normal.
     // prepare_decimal writes what split_decimal_into followed by the preparation below gives.
-    if (integer_digits) {
-      prepare_decimal(static_cast<std::uint64_t>(std::fabs(num)), 0, float_rounded < 0.0, m, split);
-    } else {
-      prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
-                      float_rounded < 0.0, m, split);
-    }
+    prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
+                    float_rounded < 0.0, m, split);
   } else if (m.fractional() && is_nearest_to_decimal(float_rounded, decimal_multiple, unit_exp)) {
     const auto n = static_cast<std::uint64_t>(decimal_multiple);
     // Around 10^base, n × 10^-k splits as n × 10^-(k + base) around 10^0 (base is within the
@@ -565,10 +534,20 @@ void run(FormatState& st, const Number& value) {
   if (m.order_error) raise(ErrorCode::bad_mask, Category::user, *m.order_error);
 
   bool prepared;
-  if (value.is_integer() && value.integer_magnitude() >= wide_integer) {
+  const bool wide = value.is_integer() && value.integer_magnitude() >= wide_integer;
+  if (wide) st.number = plural_stand_in(value);
+  if (value.is_integer() && m.decimal_places >= 0 && m.multiplier == 0) {
+    // An integer through a fractional mask whose period is one unit of its last fraction
+    // figure, 10^-k, is a multiple of that period: its own digits, with k zeros of fraction that
+    // the trimming drops. (For a 32-bit integer a this is also what rounding the float a to the
+    // period fl(10^-k) and splitting it to 15 figures gives: the result lies within a relative
+    // 2^-52 of a, far closer than the 15th figure of a number of at most 10 digits.)
+    st.base = 0;
+    prepare_decimal(value.integer_magnitude(), 0, value.integer_negative(), m, split);
+    prepared = true;
+  } else if (wide && split_wide_exact(st, value)) {
     // Beyond the 15 digits a float shows: the integer's own digits, rounded exactly.
-    st.number = plural_stand_in(value);
-    prepared = round_and_split_wide(st, value);
+    prepared = false;
   } else {
     prepared = round_and_split(st, value, num);
   }

@@ -298,6 +298,8 @@ void install_locale_data() {
 
 void load_locale(std::string_view name) {
   LocaleRecord& record = locale_record();
+  // A program that uses the library without the start-up sequence has installed nothing yet.
+  if (record.list() == nullptr && !record.cldr) install_locale_data();
   // Keeps the entry alive even if an observer replaces the list.
   const std::shared_ptr<LocaleList> list = record.shared_list();
   const LocaleEntry* entry = list ? list->find(name) : nullptr;
