@@ -678,6 +678,7 @@ void set_fixed_period(MaskAnalysis& m) {
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out) {
+  if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out)) return;
   std::unique_ptr<Scratch> local;  // only for a nested call
   if (scratch.busy) local = std::make_unique<Scratch>();
   Scratch& s = local ? *local : scratch;

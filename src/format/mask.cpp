@@ -251,6 +251,7 @@ MaskAnalysis analyze_mask(std::string_view mask) {
                  mask[static_cast<std::size_t>(w.tail)] == '.' && f.has_figures() &&
                  f.head == w.tail + 1 && static_cast<std::size_t>(f.tail) == mask.size();
   set_fixed_period(a);
+  set_direct_fixed(a);
   return a;
 }
 

@@ -272,9 +272,13 @@ std::string float_text(double d) {
 
 std::string number_text(const Number& n) {
   switch (n.kind()) {
-    case NumberKind::integer:
-      return n.integer_negative() ? "-" + std::to_string(n.integer_magnitude())
-                                  : std::to_string(n.integer_magnitude());
+    case NumberKind::integer: {
+      char buf[24];
+      char* p = buf;
+      if (n.integer_negative()) *p++ = '-';
+      p = std::to_chars(p, buf + sizeof buf, n.integer_magnitude()).ptr;
+      return std::string(buf, p);
+    }
     case NumberKind::float_:
       return float_text(n.real());
     case NumberKind::percent:
