@@ -348,6 +348,12 @@ void CharMaps::resolve() {
           single_byte_digits[c] && g.size <= 1 && (g.size == 0 || g.bytes[0] != 0);
       digit_bytes[c][static_cast<unsigned char>(ch)] = g.size == 1 ? g.bytes[0] : '\0';
     }
+    if (c == 0) {
+      latin_digits = true;
+      for (int d = 0; d < 10; ++d) {
+        latin_digits = latin_digits && resolved[0][d] == std::string_view(&"0123456789"[d], 1);
+      }
+    }
     all_short[c] = true;
     for (const Glyph& g : glyphs[c]) all_short[c] = all_short[c] && g.size != Glyph::too_long;
   }

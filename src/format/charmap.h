@@ -112,6 +112,8 @@ struct CharMaps {
   // for none (only those characters are read from here).
   std::array<bool, 3> single_byte_digits{};
   std::array<std::array<char, 128>, 3> digit_bytes{};
+  // The `default` digits are the ASCII digits themselves ("latn").
+  bool latin_digits = false;
 };
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the

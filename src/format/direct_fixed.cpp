@@ -14,6 +14,7 @@
 // shows its digits up to the last nonzero one, at least the required count, and the decimal
 // separator shows exactly when some fraction digit does.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -85,6 +86,7 @@ void set_direct_fixed(MaskAnalysis& a) {
   }
   a.direct_group = size;
   a.direct_fixed = true;
+  a.fixed_reciprocal = a.decimal_places == 0 ? 1.0 : 1.0 / a.fixed_period;
 }
 
 bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMaps& maps,
@@ -97,11 +99,20 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
   switch (value.kind()) {
     case NumberKind::float_:
     case NumberKind::percent: {
-      double multiple;
-      const double rounded = round_even_to(value.real(), m.fixed_period, multiple);
-      // Not-a-number, infinity and the values without digits at the period take the driver.
-      if (!(multiple >= 0 && multiple < 1e15)) return false;
-      const auto n = static_cast<std::uint64_t>(multiple);
+      // round_even_to(x, fl(10^-k)) for a period below 1: the multiple n = x · fl(1 / s)
+      // rounded half to even, the result n / fl(1 / s) with the sign of x. Only n and whether
+      // the result is negative (n > 0 and x < 0) are needed here. A value with no digits at the
+      // period (round_even_to returns it unchanged), not-a-number, infinity and a multiple of
+      // 10^15 or more take the driver.
+      const double x = value.real();
+      const double a = std::fabs(x);
+      if (!(a * 0x1p-53 <= m.fixed_period)) return false;
+      const double q = a * m.fixed_reciprocal;
+      if (!(q < 1e15)) return false;
+      const auto down = static_cast<std::uint64_t>(q);
+      const double rest = q - static_cast<double>(down);  // exact
+      const std::uint64_t n = down + (rest > 0.5 || (rest == 0.5 && (down & 1) != 0));
+      if (n >= 1000000000000000) return false;
       k = m.decimal_places;
       if (k < 20) {
         whole = n / pow10_u64[k];
@@ -109,7 +120,7 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
       } else {
         frac = n;  // below 10^15: no whole digits
       }
-      negative = rounded < 0.0;
+      negative = x < 0 && n != 0;
       break;
     }
     case NumberKind::integer:
@@ -121,7 +132,7 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
   }
 
   // The fraction: k digits, shown up to the last nonzero one and at least the required ones.
-  char f[24];
+  char f[24 + 16];
   for (int i = k - 1; i >= 0; --i) {
     f[i] = static_cast<char>('0' + frac % 10);
     frac /= 10;
@@ -132,46 +143,53 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
   while (shown < min_frac) f[shown++] = '0';
 
   // The whole part: no digit for a zero before a shown fraction, then the required zeros.
-  char w[24];
-  int digits = 0;
-  if (whole != 0 || shown == 0) digits = static_cast<int>(std::to_chars(w, w + 24, whole).ptr - w);
   const int min_whole = m.min[idx(Scope::whole)];
-  const int padding = min_whole > digits ? min_whole - digits : 0;
-  const int count = digits + padding;
-  if (count > max_whole_digits) return false;
+  char w[max_whole_digits + 24 + 16];
+  int count = 0;
+  if (whole != 0 || shown == 0) {
+    char digits[24];
+    const int n = static_cast<int>(std::to_chars(digits, digits + 24, whole).ptr - digits);
+    if (n < min_whole) {
+      if (min_whole > max_whole_digits) return false;
+      std::memset(w, '0', static_cast<std::size_t>(min_whole - n));
+      count = min_whole - n;
+    }
+    std::memcpy(w + count, digits, sizeof digits);
+    count += n;
+  } else if (min_whole > 0) {
+    if (min_whole > max_whole_digits) return false;
+    std::memset(w, '0', static_cast<std::size_t>(min_whole));
+    count = min_whole;
+  }
 
-  // Every item is written as a 16-byte glyph: sign, digits, separators, point, fraction.
+  // Every item is written as a 16-byte copy: sign, digit runs, separators, point, fraction.
   char buf[sizeof(CharMaps::Glyph) * (2 * max_whole_digits + 2 + 24)];
   char* p = buf;
   const auto& keys = maps.key_glyphs[0];
-  const auto& glyphs = maps.glyphs[0];
   if (negative) p = put(p, keys[static_cast<int>(MapKey::minus)]);
   const int size = m.direct_group;
   const CharMaps::Glyph& group = keys[static_cast<int>(MapKey::group)];
-  // Digits left before the next separator: count mod size, a whole group when that is 0.
-  int until_group = size > 0 ? (count - 1) % size + 1 : count;
-  if (maps.single_byte_digits[0]) {
-    const auto& bytes = maps.digit_bytes[0];
-    for (int i = 0; i < count; ++i) {
-      const char b = bytes[static_cast<unsigned char>(i < padding ? '0' : w[i - padding])];
-      *p = b;
-      p += b != 0;
-      if (--until_group == 0 && i + 1 < count) {
-        p = put(p, group);
-        until_group = size;
-      }
+  if (maps.latin_digits && size <= 16) {
+    // The digits are themselves: runs of them between separators, 16 bytes copied at a time.
+    const int run = size > 0 && count > 0 ? (count - 1) % size + 1 : count;
+    std::memcpy(p, w, 16);
+    if (run > 16) std::memcpy(p + 16, w + 16, static_cast<std::size_t>(run - 16));
+    p += run;
+    for (int i = run; i < count; i += size) {
+      p = put(p, group);
+      std::memcpy(p, w + i, 16);
+      p += size;
     }
     if (shown > 0) {
       p = put(p, keys[static_cast<int>(MapKey::decimal)]);
-      for (int i = 0; i < shown; ++i) {
-        const char b = bytes[static_cast<unsigned char>(f[i])];
-        *p = b;
-        p += b != 0;
-      }
+      std::memcpy(p, f, 24);
+      p += shown;
     }
   } else {
+    const auto& glyphs = maps.glyphs[0];
+    int until_group = size > 0 ? (count - 1) % size + 1 : count;
     for (int i = 0; i < count; ++i) {
-      p = put(p, glyphs[static_cast<unsigned char>(i < padding ? '0' : w[i - padding])]);
+      p = put(p, glyphs[static_cast<unsigned char>(w[i])]);
       if (--until_group == 0 && i + 1 < count) {
         p = put(p, group);
         until_group = size;

@@ -95,6 +95,7 @@ struct MaskAnalysis {
   // direct_group is the size, 0 for a whole range without spaces.
   bool direct_fixed = false;
   int direct_group = 0;
+  double fixed_reciprocal = 1;  // 1 / fixed_period as round_even_to computes it, 1 for k = 0
 
   bool fractional() const { return got_frac != 0; }
   // The fraction's first figure is a required digit: then the decimal separator always shows.
