@@ -10,8 +10,8 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
-#include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt::cli {

@@ -6,7 +6,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt::cli {
 

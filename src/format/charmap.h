@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "locale/locale_data.h"
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt::engine {

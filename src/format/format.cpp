@@ -10,7 +10,7 @@
 
 #include "format/engine.h"
 #include "locale/locale_data.h"
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 

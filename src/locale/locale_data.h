@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 

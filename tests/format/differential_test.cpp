@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "locale/record.h"
 #include "maskfmt/format.h"
-#include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 #include "values/digits.h"
 
