@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstring>
-#include <new>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -90,6 +90,15 @@ void store_error(Error& to, const Error& from) noexcept {
     to = from;
   } catch (...) {
     to = Error(from.code(), from.category(), std::string());
+  }
+}
+
+// The same for a failure that is not a maskfmt::Error.
+void store_error(Error& to, const char* what) noexcept {
+  try {
+    to = Error(ErrorCode::other, Category::script, what);
+  } catch (...) {
+    to = Error(ErrorCode::other, Category::script, std::string());
   }
 }
 
@@ -204,9 +213,11 @@ bool Mask::try_format_to(std::string& out, const Number& value, const Locale& lo
     return true;
   } catch (const Error& e) {
     if (err != nullptr) store_error(*err, e);
-  } catch (const std::bad_alloc&) {
-    if (err != nullptr)
-      store_error(*err, Error(ErrorCode::other, Category::script, "out of memory"));
+  } catch (const std::exception& e) {
+    // Only the library's own failures, such as std::bad_alloc, end up here.
+    if (err != nullptr) store_error(*err, e.what());
+  } catch (...) {
+    if (err != nullptr) store_error(*err, "unknown failure");
   }
   return false;
 }
