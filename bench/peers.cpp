@@ -397,8 +397,8 @@ int compare_outputs() {
       dec.format_to(ours, maskfmt::Number(v), en);
       const std::string theirs = fmt::format(std_locale("en"), "{:L}", v);
       if (ours != theirs && ++differ <= 5) {
-        std::printf("  fmt        en  %-28lld maskfmt \"%s\"  fmt \"%s\"\n", static_cast<long long>(v),
-                    ours.c_str(), theirs.c_str());
+        std::printf("  fmt        en  %-28lld maskfmt \"%s\"  fmt \"%s\"\n",
+                    static_cast<long long>(v), ours.c_str(), theirs.c_str());
       }
     }
     std::printf("%-10s %-3s %-22s %zu of %zu differ\n", "int64/fmt", "en", "# ##0.###", differ,
