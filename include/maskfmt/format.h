@@ -108,11 +108,15 @@ struct Masked {
   std::string text() const { return locale.format(value, mask_or_name); }
 };
 
-// masked(x, mask) for any value a Number is made from (double, any integer, Money, Number...).
+namespace detail {
+// What a Number is made from: double, any integer type, Percent, Money, Number.
 template <class T>
-requires std::constructible_from<Number, const T&> Masked masked(const T& value,
-                                                                 std::string_view mask_or_name,
-                                                                 const Locale& locale = Locale()) {
+concept number_source = std::constructible_from<Number, const T&>;
+}  // namespace detail
+
+// masked(x, mask) for any value a Number is made from.
+template <detail::number_source T>
+Masked masked(const T& value, std::string_view mask_or_name, const Locale& locale = Locale()) {
   return Masked{Number(value), mask_or_name, locale};
 }
 

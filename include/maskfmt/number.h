@@ -165,13 +165,13 @@ constexpr Percent percent(double fraction) {
 }
 
 namespace detail {
+// The character types, which are integer types but not numbers.
 template <class T>
-inline constexpr bool is_character =
-    std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> ||
-    std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
+concept character = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
+    std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
 // The integer types a Number takes: every standard integer type but bool and the characters.
 template <class T>
-concept integer_value = std::is_integral_v<T> && !std::is_same_v<T, bool> && !is_character<T>;
+concept integer_value = std::is_integral_v<T> && !std::is_same_v<T, bool> && !character<T>;
 }  // namespace detail
 
 // One value of the four kinds. Integers keep every digit whatever their type:
@@ -190,8 +190,7 @@ class Number {
   explicit Number(const Money& m) : kind_(NumberKind::money), m_(m) {}
   // bool and characters are not numbers (they would silently become 1.0 or a code point).
   explicit Number(bool) = delete;
-  template <class T>
-  requires detail::is_character<T>
+  template <detail::character T>
   explicit Number(T) = delete;
 
   NumberKind kind() const { return kind_; }
