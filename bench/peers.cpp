@@ -6,7 +6,8 @@
 // Benchmark names are "<case>/<implementation>/<locale>"; one iteration formats the whole
 // sample. Every row writes into a reused output string where its API allows it (Mask::format_to,
 // ICU's ByteSink, fmt::format_to), and the rows named "format" and "fmt_format" return a new
-// string per value as their plain API does.
+// string per value as their plain API does. The "mask" rows name their locale by its key on
+// every call; the "mask_locale" rows pass a maskfmt::Locale resolved once.
 //
 //   bench_peers --compare    checks that maskfmt and ICU write the same text for every sample
 //                            and prints the first differences, instead of timing
@@ -103,6 +104,22 @@ const std::vector<std::int32_t>& integers() {
   return values;
 }
 
+// 64-bit integers with 1 to 19 digits, both signs.
+const std::vector<std::int64_t>& integers64() {
+  static const std::vector<std::int64_t> values = [] {
+    std::mt19937_64 rng(20261215);
+    std::uniform_real_distribution<double> exponent(0.0, 18.9);
+    std::vector<std::int64_t> v;
+    v.reserve(sample_count);
+    for (std::size_t i = 0; i < sample_count; ++i) {
+      const auto n = static_cast<std::int64_t>(std::pow(10.0, exponent(rng)));
+      v.push_back((rng() & 1) ? -n : n);
+    }
+    return v;
+  }();
+  return values;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Peers
 
@@ -153,7 +170,7 @@ struct Case {
   const char* name;
   const char* mask;
   const char16_t* skeleton;
-  enum Input { fixed_doubles, euro, ints } input;
+  enum Input { fixed_doubles, euro, ints, ints64 } input;
   std::vector<const char*> locales;
 };
 
@@ -172,6 +189,7 @@ const std::vector<Case>& cases() {
        {"ru"}},
       {"sci", "0.##############E0", u"scientific @##############", Case::fixed_doubles, {"en"}},
       {"int_dec", "# ##0.###", u"group-auto", Case::ints, {"en"}},
+      {"int64_dec", "# ##0.###", u"group-auto", Case::ints64, {"en"}},
   };
   return all;
 }
@@ -193,6 +211,8 @@ maskfmt::Number number_at(const Case& c, std::size_t i) {
       return euro_amounts()[i];
     case Case::ints:
       return maskfmt::Number(integers()[i]);
+    case Case::ints64:
+      return maskfmt::Number(integers64()[i]);
   }
   return {};
 }
@@ -209,6 +229,9 @@ void icu_at(std::string& out, const Case& c, const icu::number::LocalizedNumberF
     case Case::ints:
       icu_format_to(out, f, static_cast<std::int64_t>(integers()[i]));
       return;
+    case Case::ints64:
+      icu_format_to(out, f, integers64()[i]);
+      return;
   }
 }
 
@@ -223,6 +246,18 @@ void register_case(const Case& c) {
                                    each_sample(state, [&](std::size_t i) {
                                      out.clear();
                                      mask.format_to(out, number_at(c, i), locale);
+                                     benchmark::DoNotOptimize(out.data());
+                                   });
+                                 });
+    benchmark::RegisterBenchmark((std::string(c.name) + "/mask_locale" + suffix).c_str(),
+                                 [&c, locale](benchmark::State& state) {
+                                   const maskfmt::Mask mask = maskfmt::Mask::compile(c.mask);
+                                   const maskfmt::Locale loc = maskfmt::Locale::get(locale);
+                                   std::string out;
+                                   out.reserve(256);
+                                   each_sample(state, [&](std::size_t i) {
+                                     out.clear();
+                                     mask.format_to(out, number_at(c, i), loc);
                                      benchmark::DoNotOptimize(out.data());
                                    });
                                  });
@@ -295,6 +330,31 @@ void register_others() {
       out.clear();
       fmt::format_to(std::back_inserter(out), loc, "{:L}", integers()[i]);
       benchmark::DoNotOptimize(out.data());
+    });
+  });
+  benchmark::RegisterBenchmark("int64_dec/fmt_format/en", [](benchmark::State& state) {
+    const std::locale& loc = std_locale("en");
+    each_sample(state, [&](std::size_t i) {
+      std::string s = fmt::format(loc, "{:L}", integers64()[i]);
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+  benchmark::RegisterBenchmark("int64_dec/fmt_format_to/en", [](benchmark::State& state) {
+    const std::locale& loc = std_locale("en");
+    std::string out;
+    out.reserve(256);
+    each_sample(state, [&](std::size_t i) {
+      out.clear();
+      fmt::format_to(std::back_inserter(out), loc, "{:L}", integers64()[i]);
+      benchmark::DoNotOptimize(out.data());
+    });
+  });
+  // The named format of a Locale object, found by name on every call.
+  benchmark::RegisterBenchmark("int64_dec/locale_format/en", [](benchmark::State& state) {
+    const maskfmt::Locale en = maskfmt::Locale::get("en");
+    each_sample(state, [&](std::size_t i) {
+      std::string s = en.format(maskfmt::Number(integers64()[i]), "dec");
+      benchmark::DoNotOptimize(s.data());
     });
   });
   // The named format itself, looked up in the current locale on every call.
@@ -467,7 +527,24 @@ int compare_outputs() {
       if (differ != 0) ++failing_cases;
     }
   }
-  // {fmt} and the "# ##0.00" mask in en.
+  // {fmt} and the "# ##0.00" mask in en, the int64 sample through "dec".
+  {
+    const maskfmt::Mask dec = maskfmt::Mask::compile("# ##0.###");
+    const maskfmt::Locale en = maskfmt::Locale::get("en");
+    std::size_t differ = 0;
+    std::string ours;
+    for (const std::int64_t v : integers64()) {
+      ours.clear();
+      dec.format_to(ours, maskfmt::Number(v), en);
+      const std::string theirs = fmt::format(std_locale("en"), "{:L}", v);
+      if (ours != theirs && ++differ <= 5) {
+        std::printf("  fmt        en  %-28lld maskfmt \"%s\"  fmt \"%s\"\n",
+                    static_cast<long long>(v), ours.c_str(), theirs.c_str());
+      }
+    }
+    std::printf("%-10s %-3s %-22s %zu of %zu differ\n", "int64/fmt", "en", "# ##0.###", differ,
+                sample_count);
+  }
   const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
   std::size_t differ = 0;
   std::string ours;
@@ -498,6 +575,7 @@ int main(int argc, char** argv) {
   doubles();
   euro_doubles();
   integers();
+  integers64();
   for (const Case& c : cases()) register_case(c);
   register_others();
   register_parsing();

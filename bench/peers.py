@@ -12,6 +12,19 @@ import sys
 
 # (maskfmt row, peer row, target ratio or None for information only)
 COMPARISONS = [
+    # With a Locale object resolved once.
+    ("fixed2/mask_locale/en", "fixed2/icu/en", 0.2),
+    ("fixed2/mask_locale/de", "fixed2/icu/de", 0.2),
+    ("fixed2/mask_locale/en", "fixed2/fmt_format/en", 0.5),
+    ("fixed2/mask_locale/de", "fixed2/fmt_format/de", 0.5),
+    ("fixed2/mask_locale/en", "fixed2/to_chars", 1.3),
+    ("int64_dec/mask_locale/en", "int64_dec/fmt_format/en", 0.7),
+    ("int64_dec/mask_locale/en", "int64_dec/icu/en", None),
+    ("int64_dec/mask_locale/en", "int64_dec/fmt_format_to/en", None),
+    ("int64_dec/locale_format/en", "int64_dec/fmt_format/en", None),
+    ("money_std/mask_locale/en", "money_std/icu/en", None),
+    ("sci/mask_locale/en", "sci/icu/en", None),
+    # With the locale named by its key on every call.
     ("fixed2/mask/en", "fixed2/icu/en", 0.33),
     ("fixed2/mask/de", "fixed2/icu/de", 0.33),
     ("money_std/mask/en", "money_std/icu/en", 0.33),

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"

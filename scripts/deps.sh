@@ -23,5 +23,5 @@ maskfmt_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing needs.
-MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev)
+# What building and testing needs ({fmt} for the tests of <maskfmt/fmt.h> and the consumer test).
+MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev)

@@ -1,25 +1,32 @@
 // maskfmt formatting: a value through a mask ("# ##0.00", "0.0E0", "$$# ##0.00") or through a
-// named format of the current locale ("dec", "sci", "eng", "std", "acct"), written with the
-// digits and symbols of a locale.
+// named format ("dec", "sci", "eng", "pct", "std", "acct"), written with the digits and symbols
+// of a locale.
 //
+//   const maskfmt::Locale de = maskfmt::Locale::get("de");
+//   auto mask = maskfmt::Mask::compile("# ##0.00");                 // analysed once
+//   mask.format(maskfmt::Number(1234.5), de)                        → "1.234,50"
+//   de.format(maskfmt::Number(1234.5), "std")                       → "1.234,50 €" (de's own)
 //   maskfmt::format(maskfmt::Number(1234.5), "# ##0.00", "de")      → "1.234,50"
 //   maskfmt::format(maskfmt::Number(1234.5), "std")                 → "$1,234.50" (en current)
 //   auto mask = maskfmt::Mask::compile("0.0E0");                    // analysed once
 //   mask.format(maskfmt::Number(0.026))                             → "2.6E-2"
 //   maskfmt::parse("1.234,50", "# ##0.00", "de")                    → Money 1234.50
 //
-// Every function here may be called from several threads at once: the per-locale character
-// maps are built once and cached, and each call keeps its working state to itself. Changing the
-// current locale (load_locale) is not synchronised with formatting calls that rely on it.
-// Errors are thrown as maskfmt::Error: "User Error" for bad masks, unknown locales, format
-// names and currencies; "Script Error" or "Math Error" for arithmetic failures.
+// Every function here may be called from several threads at once. Calls with a Locale object
+// touch no shared state at all. Calls with a locale name look the name up in a registry that is
+// built once per locale, and calls without one (and every named format given to the free
+// functions) read the current locale, which load_locale changes without synchronisation.
+// Errors are thrown as maskfmt::Error with an ErrorCode: "User Error" for bad masks, unknown
+// locales, format names and currencies; "Script Error" or "Math Error" for arithmetic failures.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt {
@@ -118,8 +125,8 @@ struct ParseOptions {
 class ParseError : public Error {
  public:
   ParseError(std::size_t offset, std::string reason)
-      : Error(Category::syntax, "parse error at " + std::to_string(offset) + ": " + reason,
-              "parse"),
+      : Error(ErrorCode::bad_number_text, Category::syntax,
+              "parse error at " + std::to_string(offset) + ": " + reason, "parse"),
         offset_(offset),
         reason_(std::move(reason)) {}
 
@@ -152,6 +159,14 @@ class Mask {
   // Appends the result to out; nothing is appended when it throws. With out's capacity and
   // the locale's maps in place, a call allocates nothing.
   void format_to(std::string& out, const Number& value, std::string_view locale = {}) const;
+  // The same in a locale object: no lookup by name and no current locale.
+  std::string format(const Number& value, const Locale& locale) const;
+  void format_to(std::string& out, const Number& value, const Locale& locale) const;
+  // format_to without exceptions, for hot loops: appends the text and returns true, or returns
+  // false with out unchanged and the error in *err (when err is given). A value the mask cannot
+  // show costs an exception inside; every call is a complete result or nothing.
+  bool try_format_to(std::string& out, const Number& value, const Locale& locale,
+                     Error* err = nullptr) const noexcept;
 
   const std::string& text() const;
 
@@ -165,4 +180,75 @@ class Mask {
   std::shared_ptr<const engine::MaskAnalysis> analysis_;
 };
 
+// A value with its mask or named format and its locale, for {fmt} (<maskfmt/fmt.h>) and
+// std::format: fmt::format("{}", maskfmt::masked(1234.5, "$$# ##0.00", de)) → "€1.234,50".
+// Named formats are the locale's own. The mask text is referred to, not copied.
+struct Masked {
+  Number value;
+  std::string_view mask_or_name;
+  Locale locale;
+
+  std::string text() const { return locale.format(value, mask_or_name); }
+};
+
+namespace detail {
+// What a Number is made from: double, any integer type, Percent, Money, Number.
+template <class T>
+concept number_source = std::constructible_from<Number, const T&>;
+}  // namespace detail
+
+// masked(x, mask) for any value a Number is made from.
+template <detail::number_source T>
+Masked masked(const T& value, std::string_view mask_or_name, const Locale& locale = Locale()) {
+  return Masked{Number(value), mask_or_name, locale};
+}
+
+// What "{}" and "{:spec}" write for a Number through {fmt} or std::format: the value through the
+// spec taken as format() takes it (a mask, or a named format of the current locale), in the
+// current locale. An empty spec takes the named format of the value's kind: "pct" for a
+// percent, "std" for money, "dec" otherwise. format_for_spec(Number(1234.5), "") → "1,234.5".
+std::string format_for_spec(const Number& value, std::string_view spec);
+
 }  // namespace maskfmt
+
+// std::format support where the standard library has it (g++ 13 and later; libstdc++ 12 has no
+// <format>): "{:# ##0.00}" formats a Number through that mask, "{}" a Masked value.
+#if defined(__has_include) && __has_include(<version>)
+#include <version>
+#endif
+#if defined(__cpp_lib_format)
+#include <algorithm>
+#include <format>
+
+template <>
+struct std::formatter<maskfmt::Number, char> {
+  std::string_view spec;
+
+  constexpr auto parse(std::format_parse_context& ctx) {
+    auto it = ctx.begin();
+    while (it != ctx.end() && *it != '}') ++it;
+    spec = std::string_view(ctx.begin(), it);
+    return it;
+  }
+  template <class FormatContext>
+  auto format(const maskfmt::Number& value, FormatContext& ctx) const {
+    const std::string text = maskfmt::format_for_spec(value, spec);
+    return std::copy(text.begin(), text.end(), ctx.out());
+  }
+};
+
+template <>
+struct std::formatter<maskfmt::Masked, char> {
+  constexpr auto parse(std::format_parse_context& ctx) {
+    if (ctx.begin() != ctx.end() && *ctx.begin() != '}') {
+      throw std::format_error("maskfmt::Masked takes no format spec: the mask is in the value");
+    }
+    return ctx.begin();
+  }
+  template <class FormatContext>
+  auto format(const maskfmt::Masked& m, FormatContext& ctx) const {
+    const std::string text = m.text();
+    return std::copy(text.begin(), text.end(), ctx.out());
+  }
+};
+#endif

@@ -2,14 +2,21 @@
 // the exact decimal money amount with its optional currency, and the one error type that
 // every core function throws.
 //
+//   maskfmt::Number(std::uint64_t{18446744073709551615u})     every digit kept
+//   maskfmt::Number(maskfmt::Money::from_double(19.99, "CHF")) 19.99000 CHF
+//   maskfmt::read_number("12.5%")                             the percent 0.125
+//   catch (const maskfmt::Error& e) { e.code() == maskfmt::ErrorCode::bad_number_text; }
+//
 // Money holds an exact count of 0.00001 units (at most 22 decimal digits: 17 before the
 // point, 5 after it), a sign and a currency index into the built-in 170-code list.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace maskfmt {
 
@@ -28,25 +35,51 @@ enum class Category {
 // The display name of a category: category_name(Category::math) → "Math Error".
 std::string_view category_name(Category category);
 
-// A failure with its category, fixed English message and an optional identifier such as
+// What went wrong, as a program tests it: stable across releases, unlike the message texts.
+enum class ErrorCode : std::uint8_t {
+  other,                 // no more specific code (errors made outside the core, say)
+  bad_mask,              // a mask that cannot be analysed, or whose figures are out of order
+  unknown_format,        // a format name that the locale does not define
+  unknown_locale,        // a locale name or tag that no available locale matches
+  unknown_currency,      // a code outside the currency list, or one the locale has no names for
+  bad_number_text,       // text that does not read as the number asked for
+  overflow,              // a result beyond its range (integer, float or money)
+  not_money,             // a float that is no exact amount of 0.00001 units ("1e-06")
+  different_currencies,  // ordering two money amounts of different currencies
+  bad_argument,          // any other invalid argument (NaN to split, an exponent beyond 5000)
+};
+
+// The name of a code as written in the enum: error_code_name(ErrorCode::bad_mask) → "bad_mask".
+std::string_view error_code_name(ErrorCode code);
+
+// A failure with its code, category, fixed English message and an optional identifier such as
 // "overflow" or "invalid-arg" (the script runtime maps it to its error catalog).
 class Error : public std::exception {
  public:
+  Error() = default;  // ErrorCode::other, "Script Error", no message
   Error(Category category, std::string message, std::string id = {})
       : category_(category), message_(std::move(message)), id_(std::move(id)) {}
+  Error(ErrorCode code, Category category, std::string message, std::string id = {})
+      : code_(code), category_(category), message_(std::move(message)), id_(std::move(id)) {}
 
+  ErrorCode code() const noexcept { return code_; }
   Category category() const noexcept { return category_; }
   const std::string& message() const noexcept { return message_; }
   const std::string& id() const noexcept { return id_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
-  Category category_;
+  ErrorCode code_ = ErrorCode::other;
+  Category category_ = Category::script;
   std::string message_;
   std::string id_;
 };
 
-// The one error path of the core: raise(Category::math, "math or number overflow").
+// The one error path of the core: raise(ErrorCode::overflow, Category::math, "math or number
+// overflow", "overflow").
+[[noreturn]] void raise(ErrorCode code, Category category, std::string message,
+                        std::string id = {});
+// The same with ErrorCode::other, for errors made outside the core.
 [[noreturn]] void raise(Category category, std::string message, std::string id = {});
 
 // ---------------------------------------------------------------------------------------------
@@ -65,36 +98,56 @@ int currency_index(std::string_view code);
 // ---------------------------------------------------------------------------------------------
 // Money
 
-__extension__ typedef unsigned __int128 uint128;
+// The magnitude of a money amount: a count of 0.00001 units below 10^22, in two 64-bit halves.
+struct MoneyUnits {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  friend bool operator==(const MoneyUnits&, const MoneyUnits&) = default;
+};
 
 // An exact decimal amount: sign, currency and a count of 0.00001 units below 10^22.
+//
+//   maskfmt::Money(150000, "CHF")                  1.50000 CHF (units of 0.00001)
+//   maskfmt::Money::from_double(0.1 + 0.2, "CHF")  0.30000 CHF (the nearest amount)
+//   maskfmt::Money::parse("-EUR$12.5")             -12.50000 EUR
 struct Money {
   static constexpr int frac_digits = 5;
-  // 10^22 - 1 units: seventeen nines, a point and five nines.
-  static constexpr uint128 max_units = static_cast<uint128>(10000000000ULL) * 1000000000000ULL - 1;
 
   bool negative = false;
   int currency = 0;  // 0 for none, else the 1-based position in the currency list
-  uint128 units = 0;
+  MoneyUnits units;
 
-  bool is_zero() const { return units == 0; }
+  Money() = default;  // zero, without currency
+  // A signed count of 0.00001 units and a currency code ("" for none, any letter case); throws
+  // ErrorCode::unknown_currency for a code outside the currency list. Every 64-bit count fits.
+  explicit Money(std::int64_t units, std::string_view code = {});
+  // A float is not a count of units: Money::from_double rounds it to one.
+  template <std::floating_point T>
+  Money(T, std::string_view = {}) = delete;
+
+  bool is_zero() const { return units.low == 0 && units.high == 0; }
   std::string_view code() const { return currency_code(currency); }
 
   // Canonical text: "-EUR$123.45600", "$0.00000" (no group separators, all 5 fraction digits).
   std::string text() const;
 
-  // Parses the money form of number text ("EUR$12.5", "-$1'000.50"); throws a syntax Error.
+  // Parses the money form of number text ("EUR$12.5", "-$1'000.50"); throws a syntax Error
+  // (ErrorCode::bad_number_text).
   static Money parse(std::string_view text);
-  // Builds an amount from a signed count of 0.00001 units and a currency code ("" for none);
-  // throws a script Error for an unknown code or an amount beyond 22 digits.
+  // The same as Money(units, code).
   static Money from_units(std::int64_t units, std::string_view code = {});
+  // The amount nearest to a float's exact value, ties to the even unit: from_double(0.1 + 0.2,
+  // "CHF") → 0.30000 CHF, from_double(-0.000004) → 0. Throws ErrorCode::overflow for an
+  // infinity or a magnitude that rounds to 10^17 or more, ErrorCode::bad_argument for NaN, and
+  // ErrorCode::unknown_currency for an unknown code.
+  static Money from_double(double amount, std::string_view code = {});
 };
 
 // ---------------------------------------------------------------------------------------------
 // Number
 
 enum class NumberKind {
-  integer,  // 32-bit signed
+  integer,  // whole number: 32-bit from the script, any 64-bit value from C++
   float_,   // 64-bit IEEE 754
   percent,  // float holding the fraction: 12% holds 0.12
   money,    // exact decimal amount
@@ -111,13 +164,34 @@ constexpr Percent percent(double fraction) {
   return Percent{fraction};
 }
 
+namespace detail {
+// The character types, which are integer types but not numbers.
+template <class T>
+concept character = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
+    std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
+// The integer types a Number takes: every standard integer type but bool and the characters.
+template <class T>
+concept integer_value = std::is_integral_v<T> && !std::is_same_v<T, bool> && !character<T>;
+}  // namespace detail
+
+// One value of the four kinds. Integers keep every digit whatever their type:
+//
+//   maskfmt::Number(std::int64_t{9007199254740993})   formats as "9,007,199,254,740,993"
+//   maskfmt::Number(UINT64_MAX), Number(std::size_t{0}), Number(short{-5})
+//   maskfmt::Number(1234.5), Number(maskfmt::percent(0.125)), Number(money)
 class Number {
  public:
-  Number() = default;  // the integer 0
-  explicit Number(std::int32_t i) : kind_(NumberKind::integer), i_(i) {}
+  Number() : magnitude_(0) {}  // the integer 0
+  template <detail::integer_value T>
+  explicit Number(T i)
+      : kind_(NumberKind::integer), negative_(i < 0), magnitude_(magnitude_of(i)) {}
   explicit Number(double d) : kind_(NumberKind::float_), d_(d) {}
   explicit Number(Percent p) : kind_(NumberKind::percent), d_(p.fraction) {}
   explicit Number(const Money& m) : kind_(NumberKind::money), m_(m) {}
+  // bool and characters are not numbers (they would silently become 1.0 or a code point).
+  explicit Number(bool) = delete;
+  template <detail::character T>
+  explicit Number(T) = delete;
 
   NumberKind kind() const { return kind_; }
   bool is_integer() const { return kind_ == NumberKind::integer; }
@@ -125,15 +199,40 @@ class Number {
   bool is_percent() const { return kind_ == NumberKind::percent; }
   bool is_money() const { return kind_ == NumberKind::money; }
 
-  std::int32_t integer() const { return i_; }  // integer kind only
-  double real() const { return d_; }           // float, or the fraction of a percent
-  const Money& money() const { return m_; }    // money kind only
+  // Integer kind only. integer() is the value as a signed 64-bit integer; the values above
+  // INT64_MAX (from unsigned 64-bit types) are read through the sign and magnitude.
+  std::int64_t integer() const {
+    return negative_ ? static_cast<std::int64_t>(0 - magnitude_)
+                     : static_cast<std::int64_t>(magnitude_);
+  }
+  bool integer_negative() const { return negative_; }
+  std::uint64_t integer_magnitude() const { return magnitude_; }
+  // The integer lies within the 32-bit range of the script's integers.
+  bool fits_int32() const {
+    return magnitude_ <= (negative_ ? std::uint64_t{0x80000000} : std::uint64_t{0x7FFFFFFF});
+  }
+
+  double real() const { return d_; }         // float, or the fraction of a percent
+  const Money& money() const { return m_; }  // money kind only
 
  private:
+  template <class T>
+  static constexpr std::uint64_t magnitude_of(T i) {
+    if constexpr (std::is_signed_v<T>) {
+      // Through the unsigned type, so that the most negative value has a magnitude too.
+      return i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    } else {
+      return static_cast<std::uint64_t>(i);
+    }
+  }
+
   NumberKind kind_ = NumberKind::integer;
-  std::int32_t i_ = 0;
-  double d_ = 0.0;
-  Money m_{};
+  bool negative_ = false;  // integer kind: the sign
+  union {
+    std::uint64_t magnitude_;  // integer kind: the absolute value
+    double d_;
+    Money m_;
+  };
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -148,8 +247,9 @@ double to_float(const Number& n);
 Money to_money(double d);
 Money to_money(std::int32_t i);
 
-// n × factor: float → float, percent → percent, integer → integer (math overflow when out of
-// range), money → exact money ("money! overflow/underflow" beyond 17 integer digits).
+// n × factor: float → float, percent → percent, integer → integer (math overflow beyond the
+// 32-bit range for an integer within it, as the script's integers; beyond -2^63 to 2^64 - 1 for
+// a wider one), money → exact money ("money! overflow/underflow" beyond 17 integer digits).
 Number multiply(const Number& n, std::int32_t factor);
 
 // Money comparisons: equality is false for different currencies (none matches any);

@@ -15,8 +15,8 @@
 #include "app/cli_io.h"
 #include "app/cli_options.h"
 #include "app/cli_parse.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
-#include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt::cli {

@@ -6,6 +6,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
 #include "app/cli_options.h"
+#include "locale/record.h"
 #include "maskfmt/locale.h"
 
 namespace maskfmt::cli {

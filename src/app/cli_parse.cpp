@@ -13,6 +13,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
 #include "app/cli_options.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"

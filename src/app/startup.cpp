@@ -5,7 +5,7 @@
 
 #include "app/embedded_checks.h"
 #include "app/format_module.h"
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 #include "selfcheck/selfcheck.h"
 #include "util/assign.h"
 #include "util/capture.h"

@@ -1,6 +1,6 @@
 #include "app/tester_languages.h"
 
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt::app {
 

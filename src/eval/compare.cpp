@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "eval/natives.h"
+#include "values/money_units.h"
 
 namespace maskfmt::script {
 
@@ -320,14 +321,14 @@ Value money_add(Runtime& rt, const Money& a, const Money& b, bool subtract) {
     rt.raise_value(rt.from_core_error(maskfmt::Error(
         Category::script,
         number_text(Number(a)) + " not same denomination as " + number_text(Number(b)))));
-  i128 x = a.negative ? -static_cast<i128>(a.units) : static_cast<i128>(a.units);
-  i128 y = b.negative ? -static_cast<i128>(b.units) : static_cast<i128>(b.units);
+  i128 x = a.negative ? -static_cast<i128>(units_of(a)) : static_cast<i128>(units_of(a));
+  i128 y = b.negative ? -static_cast<i128>(units_of(b)) : static_cast<i128>(units_of(b));
   i128 r = subtract ? x - y : x + y;
   Money m;
   m.currency = a.currency ? a.currency : b.currency;
   m.negative = r < 0;
-  m.units = static_cast<uint128>(r < 0 ? -r : r);
-  if (m.units > Money::max_units)
+  set_units(m, static_cast<uint128>(r < 0 ? -r : r));
+  if (units_of(m) > max_money_units)
     rt.raise_value(
         rt.from_core_error(maskfmt::Error(Category::script, "money! overflow/underflow")));
   return money_value(m);

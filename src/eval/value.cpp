@@ -95,10 +95,10 @@ Value percent_value(double fraction) {
 Value money_value(const Money& m) {
   Value v;
   v.kind = Kind::money;
-  v.a.u = static_cast<std::uint64_t>(m.units);
-  v.b.u = static_cast<std::uint64_t>(m.units >> 64);
+  v.a.u = m.units.low;
+  v.b.u = m.units.high;
   v.extra = static_cast<std::uint16_t>(m.currency);
-  if (m.negative && m.units != 0) v.flags |= Value::negative_money;
+  if (m.negative && !m.is_zero()) v.flags |= Value::negative_money;
   return v;
 }
 Value char_value(char32_t c) {
@@ -136,7 +136,8 @@ Value typeset_value(std::uint64_t bits) {
 
 Money money_of(const Value& v) {
   Money m;
-  m.units = (static_cast<uint128>(v.b.u) << 64) | v.a.u;
+  m.units.low = v.a.u;
+  m.units.high = v.b.u;
   m.currency = v.extra;
   m.negative = (v.flags & Value::negative_money) != 0;
   return m;

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
+#include <utility>
 
 namespace maskfmt::engine {
 
@@ -49,9 +51,15 @@ void fill_superscript(CharTable& t) {
 
 // The engine's own test locale: plain symbols with "'" as group separator, and a finance table
 // that differs from `default` in digits (double-struck), decimal and group separator, so that
-// the output shows which table served.
-std::unique_ptr<CharMaps> make_testing() {
-  auto m = std::make_unique<CharMaps>();
+// the output shows which table served. Its data holds the same symbols and no named formats.
+std::unique_ptr<ResolvedLocale> make_testing() {
+  auto r = std::make_unique<ResolvedLocale>();
+  LocaleData& data = r->data;
+  data.key = "testing";
+  data.numbering_system = "latn";
+  data.currency = "USD";
+  data.digits = data.fin_digits = builtin_numbering_systems().find("latn");
+  CharMaps* m = &r->maps;
   m->name = "testing";
   CharTable& d = m->default_;
   for (int i = 0; i < 10; ++i) d.set(static_cast<MapKey>(i), key_texts[i]);
@@ -80,7 +88,23 @@ std::unique_ptr<CharMaps> make_testing() {
   m->fixed_texts = {"¥", "CN¥", "CNY", "Chinese yuan"};
   m->default_currency = "USD";
   m->resolve();
-  return m;
+
+  const std::pair<SymbolKey, MapKey> symbols[] = {
+      {SymbolKey::decimal, MapKey::decimal},
+      {SymbolKey::group, MapKey::group},
+      {SymbolKey::percent_sign, MapKey::percent},
+      {SymbolKey::plus_sign, MapKey::plus},
+      {SymbolKey::minus_sign, MapKey::minus},
+      {SymbolKey::exponential, MapKey::exponent},
+      {SymbolKey::superscripting_exponent, MapKey::times},
+      {SymbolKey::per_mille, MapKey::per_mille},
+  };
+  for (const auto& [symbol, key] : symbols) {
+    data.symbols.set(symbol, std::string(m->localize(Context::none, static_cast<int>(key))));
+  }
+  data.symbols.set(SymbolKey::nan, m->nan);
+  data.symbols.set(SymbolKey::infinity, m->inf);
+  return r;
 }
 
 // The ten digits of a numbering-system row, or nullptr when it is not a digits row.
@@ -88,32 +112,25 @@ const NumberingSystem* digits_row(const NumberingSystem* row) {
   return row != nullptr && row->kind == NumberingKind::digits ? row : nullptr;
 }
 
-std::unique_ptr<CharMaps> make_from_entry(std::string_view name, const LocaleEntry& entry) {
-  const LocaleRecord& record = locale_record();
-  const NumberingSystems& systems =
-      record.numbering_systems() ? *record.numbering_systems() : builtin_numbering_systems();
-  const NumberingSystem* dig = digits_row(systems.find(entry.numbering_system));
+// Fills the maps of a locale from its data.
+void fill_maps(CharMaps& m, const LocaleData& data) {
+  const NumberingSystem* dig = digits_row(data.digits);
   if (dig == nullptr) {
     // A spell-out or algorithmic system has no digits to write; no built-in locale uses one.
-    raise(Category::user, "Numbering system " + std::string(entry.numbering_system) +
-                              " of locale " + std::string(name) + " has no digits");
+    raise(
+        ErrorCode::unknown_locale, Category::user,
+        "Numbering system " + data.numbering_system + " of locale " + data.key + " has no digits");
   }
   // The finance variant when it is a digits row; else the locale's own digits.
-  const NumberingSystem* fin = digits_row(systems.finance(entry.numbering_system));
+  const NumberingSystem* fin = digits_row(data.fin_digits);
   if (fin == nullptr) fin = dig;
-  const SystemTables* tables = entry.default_system();
-  if (tables == nullptr) {
-    raise(Category::user, "Locale " + std::string(name) + " has no symbols for " +
-                              std::string(entry.numbering_system));
-  }
-  const SymbolTable& sym = tables->symbols;
+  const SymbolTable& sym = data.symbols;
 
-  auto m = std::make_unique<CharMaps>();
-  m->name = name;
-  CharTable& d = m->default_;
+  m.name = data.key;
+  CharTable& d = m.default_;
   for (int i = 0; i < 10; ++i) {
     d.set(static_cast<MapKey>(i), dig->digit(i));
-    m->finance.set(static_cast<MapKey>(i), fin->digit(i));
+    m.finance.set(static_cast<MapKey>(i), fin->digit(i));
   }
   d.set(MapKey::decimal, sym.get(SymbolKey::decimal));
   d.set(MapKey::exponent, sym.get(SymbolKey::exponential));
@@ -124,30 +141,36 @@ std::unique_ptr<CharMaps> make_from_entry(std::string_view name, const LocaleEnt
   d.set(MapKey::per_mille, sym.get(SymbolKey::per_mille));
   d.set(MapKey::times, sym.get(SymbolKey::superscripting_exponent));
   d.set(MapKey::hash, "");
-  m->nan = sym.get(SymbolKey::nan);
-  m->inf = sym.get(SymbolKey::infinity);
-  fill_superscript(m->superscript);
+  m.nan = sym.get(SymbolKey::nan);
+  m.inf = sym.get(SymbolKey::infinity);
+  fill_superscript(m.superscript);
 
-  m->currency_names = entry.currency_names;
-  const PluralRules& rules = record.cardinal() ? *record.cardinal() : builtin_cardinal_rules();
-  m->plural = rules.find(name);
-  m->default_currency = entry.currency;
-  m->resolve();
-  return m;
+  m.currency_names = data.currency_names;
+  m.plural = data.plural;
+  m.default_currency = data.currency;
+  m.resolve();
 }
 
-// The cache. Maps are never removed, so references handed out stay valid; a thread keeps the
-// last maps it used to skip the lock on repeated calls for the same locale.
-struct Cache {
+// The registry of resolved locales. Entries are never removed or replaced, so pointers handed
+// out stay valid; a thread keeps the last maps it used to skip the lock on repeated calls for
+// the same locale name.
+struct Registry {
   std::shared_mutex mutex;
-  std::map<std::string, std::unique_ptr<CharMaps>, KeyLess> maps;
+  std::map<std::string, std::unique_ptr<ResolvedLocale>, KeyLess> locales;
 
-  Cache() { maps.emplace("testing", make_testing()); }
+  Registry() { locales.emplace("testing", make_testing()); }
 };
 
-Cache& cache() {
-  static Cache c;
-  return c;
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+const ResolvedLocale* registered(std::string_view key) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  const auto it = r.locales.find(key);
+  return it == r.locales.end() ? nullptr : it->second.get();
 }
 
 struct LastUsed {
@@ -158,12 +181,10 @@ thread_local LastUsed last_used;
 
 const CharMaps* cached(std::string_view locale) {
   if (last_used.maps != nullptr && key_equal(last_used.name, locale)) return last_used.maps;
-  Cache& c = cache();
-  std::shared_lock lock(c.mutex);
-  const auto it = c.maps.find(locale);
-  if (it == c.maps.end()) return nullptr;
+  const ResolvedLocale* r = registered(locale);
+  if (r == nullptr) return nullptr;
   last_used.name = locale;
-  last_used.maps = it->second.get();
+  last_used.maps = &r->maps;
   return last_used.maps;
 }
 
@@ -206,17 +227,27 @@ void ensure_locale_data() {
   });
 }
 
+const ResolvedLocale* find_resolved_locale(std::string_view key) {
+  if (const ResolvedLocale* r = registered(key)) return r;
+  std::optional<LocaleData> data = builtin_locale_data(key);
+  if (!data) return nullptr;
+  auto made = std::make_unique<ResolvedLocale>();
+  made->data = std::move(*data);
+  fill_maps(made->maps, made->data);
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  // Another thread may have resolved the same locale meanwhile: the first registered one wins.
+  // It is registered under its own key, which every spelling of it finds.
+  const auto [it, inserted] = r.locales.emplace(made->data.key, std::move(made));
+  return it->second.get();
+}
+
 const CharMaps& build_charmap(std::string_view locale) {
-  ensure_locale_data();
-  if (const CharMaps* m = cached(locale)) return *m;
-  const LocaleEntry* entry = find_locale(locale);
-  if (entry == nullptr) raise(Category::user, "Unsupported locale " + std::string(locale));
-  std::unique_ptr<CharMaps> made = make_from_entry(locale, *entry);
-  Cache& c = cache();
-  std::unique_lock lock(c.mutex);
-  // Another thread may have built the same maps meanwhile: the first stored ones win.
-  const auto [it, inserted] = c.maps.emplace(std::string(locale), std::move(made));
-  return *it->second;
+  const ResolvedLocale* r = find_resolved_locale(locale);
+  if (r == nullptr) {
+    raise(ErrorCode::unknown_locale, Category::user, "Unsupported locale " + std::string(locale));
+  }
+  return r->maps;
 }
 
 const CharMaps& charmaps_for(std::string_view locale) {
@@ -253,7 +284,7 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
     }
   }
   if (entry == nullptr) {
-    raise(Category::user,
+    raise(ErrorCode::unknown_currency, Category::user,
           "Currency " + std::string(query.code) + " has no names in locale " + maps.name);
   }
   std::optional<std::string_view> text;
@@ -316,6 +347,12 @@ void CharMaps::resolve() {
       single_byte_digits[c] =
           single_byte_digits[c] && g.size <= 1 && (g.size == 0 || g.bytes[0] != 0);
       digit_bytes[c][static_cast<unsigned char>(ch)] = g.size == 1 ? g.bytes[0] : '\0';
+    }
+    if (c == 0) {
+      latin_digits = true;
+      for (int d = 0; d < 10; ++d) {
+        latin_digits = latin_digits && resolved[0][d] == std::string_view(&"0123456789"[d], 1);
+      }
     }
     all_short[c] = true;
     for (const Glyph& g : glyphs[c]) all_short[c] = all_short[c] && g.size != Glyph::too_long;

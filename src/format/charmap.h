@@ -1,6 +1,7 @@
 // Character maps: the localized text of every mask character a locale writes ("." → its decimal
 // separator, " " → its group separator, "0"…"9" → its digits, "$" → its currency texts), built
-// once per locale from the locale tables and kept in a process-wide cache that only grows.
+// once per locale from its data and kept, with that data, in a process-wide registry of
+// resolved locales that only grows.
 //
 // A locale has three tables: `default` (always consulted), `finance` (consulted first where the
 // mask has a currency run) and `superscript` (consulted first for the exponent after "x").
@@ -12,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "maskfmt/locale.h"
+#include "locale/locale_data.h"
+#include "locale/record.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt::engine {
@@ -110,6 +112,8 @@ struct CharMaps {
   // for none (only those characters are read from here).
   std::array<bool, 3> single_byte_digits{};
   std::array<std::array<char, 128>, 3> digit_bytes{};
+  // The `default` digits are the ASCII digits themselves ("latn").
+  bool latin_digits = false;
 };
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the
@@ -132,16 +136,32 @@ struct CurrencyQuery {
 // code. Throws a user Error when the locale lists no names for the currency.
 std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query);
 
-// The maps of a locale from the cache, built on first use (thread-safe; the cache only grows,
-// so the reference stays valid for the whole run). The built-in `testing` locale is always
-// there. Throws "Unsupported locale xx" for a name that is neither cached nor a built-in locale.
+// A locale resolved once: its data and the character maps built from it. Immutable once
+// registered and never freed, so that a pointer to it (what maskfmt::Locale holds) stays valid
+// for the whole run; the maps point into their own tables, so it never moves either.
+struct ResolvedLocale {
+  LocaleData data;
+  CharMaps maps;
+};
+
+// The registered locale of a key, ignoring case: the built-in `testing` locale, or a built-in
+// locale, resolved and registered on first use (thread-safe). nullptr for any other key.
+const ResolvedLocale* find_resolved_locale(std::string_view key);
+
+// The resolved locale behind a locale object.
+const ResolvedLocale& resolved_of(const Locale& locale) noexcept;
+
+// The maps of a locale from the registry, built on first use (thread-safe; the registry only
+// grows, so the reference stays valid for the whole run). The built-in `testing` locale is
+// always there. Throws "Unsupported locale xx" for a name that is neither registered nor a
+// built-in locale.
 const CharMaps& charmaps_for(std::string_view locale);
 
 // The maps of the current locale (the locale record's `locale`), built on first use.
 const CharMaps& update_charmap();
 
-// Builds the maps of a locale afresh and stores them in the cache, replacing nothing that is
-// already there (the cached maps are returned in that case).
+// The maps of a locale, built and registered when they are not yet (the registered maps are
+// returned when they are).
 const CharMaps& build_charmap(std::string_view locale);
 
 // Installs the built-in locale data once if nobody has done so yet, so that the engine works

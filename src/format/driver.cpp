@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format/engine.h"
+#include "values/money_units.h"
 
 namespace maskfmt::engine {
 
@@ -119,7 +120,7 @@ double round_float(double x, double prec, const Period& period, double& multiple
   if (std::isinf(prec) || std::isnan(prec)) {
     const long double wide = period.wide();
     if (std::isfinite(wide) && std::fabs(static_cast<long double>(x)) > wide / 2) {
-      raise(Category::math, "math or number overflow", "overflow");
+      raise(ErrorCode::overflow, Category::math, "math or number overflow", "overflow");
     }
     return std::copysign(0.0, x);
   }
@@ -174,21 +175,20 @@ int digit_count(std::uint64_t v) {
 // round_even_to on money, in 64-bit arithmetic when both counts of units fit in 64 bits (the
 // usual amounts); the other cases, and every one that fails, are left to round_even_to.
 Money round_money(const Money& x, const Money& period) {
-  constexpr uint128 wide = std::numeric_limits<std::uint64_t>::max();
-  if (x.is_zero() || period.is_zero() || x.units > wide || period.units > wide) {
+  if (x.is_zero() || period.is_zero() || x.units.high != 0 || period.units.high != 0) {
     return round_even_to(x, period);
   }
-  const auto v = static_cast<std::uint64_t>(x.units);
-  const auto s = static_cast<std::uint64_t>(period.units);
+  const std::uint64_t v = x.units.low;
+  const std::uint64_t s = period.units.low;
   if (digit_count(v) - digit_count(s) > 16) return round_even_to(x, period);  // fails
   const std::uint64_t r = v % s;
   const std::uint64_t down = v - r;
   const std::uint64_t q = down / s;
   uint128 result = down;
   if (r > s - r || (r == s - r && q % 2 != 0)) result += s;
-  if (result > Money::max_units) return round_even_to(x, period);  // fails
+  if (result > max_money_units) return round_even_to(x, period);  // fails
   Money m = x;
-  m.units = result;
+  set_units(m, result);
   if (result == 0) m.negative = false;
   return m;
 }
@@ -201,7 +201,7 @@ void set_char(std::string& s, char c) {
   }
 }
 
-// The split and prepared digit strings of the decimal n × 10^-k (n < 10^15, 0 ≤ k ≤ 32)
+// The split and prepared digit strings of the decimal n × 10^-k (any 64-bit n, 0 ≤ k ≤ 32)
 // through a fractional mask: the same whole and fraction strings as split_decimal_into(n, k,
 // negative, 0) followed by the driver's trimming, padding, reversal and regrouping of the
 // whole part (with an exponent, prepare_exponent writes its strings). With the digits of n padded
@@ -260,42 +260,121 @@ void prepare_exponent(int base, const MaskAnalysis& m, SplitRecord& split) {
   set_char(split.exp_sign, base < 0 ? '-' : '+');
 }
 
-void run(FormatState& st, const Number& value) {
-  const MaskAnalysis& m = st.mask;
-  double num = to_float(value);
-  st.number = num;
-  st.curr_name = value.is_money() && value.money().currency != 0 ? value.money().code()
-                                                                 : st.maps.default_currency;
-  SplitRecord& split = st.split;
+// Integers from this magnitude on have more digits than a float shows (15): they are rounded
+// and split exactly instead (only the C++ API makes them; the script's integers have 32 bits).
+constexpr std::uint64_t wide_integer = 1000000000000000;  // 10^15
 
-  // Not-a-number and infinity: the text outside the digit ranges around the locale's text.
-  if (std::isnan(num) || std::isinf(num)) {
-    st.special = true;
-    // Not-a-number has no sign: sign places stay empty for it (decided here; only infinities
-    // have a sign to show).
-    st.sign_override = std::isnan(num) ? 0 : (num < 0 ? '-' : '+');
-    split.frac.clear();
-    st.scope = Scope::whole;
-    st.context = Context::none;
-    const auto& r = m.range;
-    merge_part(st, 0, r[idx(Scope::whole)].head);
-    if (std::isinf(num) && !m.sign_whole) st.out += st.sign_override;
-    st.out += std::isnan(num) ? st.maps.nan : st.maps.inf;
-    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail
-                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail
-                                                 : r[idx(Scope::whole)].tail;
-    merge_part(st, last, static_cast<int>(m.mask.size()));
-    return;
+// The value a wide integer gives the plural rules, which read it as a float: 10^15 plus its
+// last 15 digits, exact in a float, keeps every remainder of a division by a power of ten up
+// to 10^15 and exceeds every bound a rule compares with.
+double plural_stand_in(const Number& value) {
+  const double v = 1e15 + static_cast<double>(value.integer_magnitude() % wide_integer);
+  return value.integer_negative() ? -v : v;
+}
+
+int digit_count(uint128 v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
   }
-  if (m.order_error) raise(Category::user, *m.order_error);
+  return n;
+}
 
+// 10^k for 0 ≤ k ≤ 38.
+uint128 pow10_wide_int(int k) {
+  uint128 p = 1;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
+// x rounded to a multiple of d (d > 0), ties to the even multiple; the multiple.
+uint128 round_to_multiple(uint128 x, uint128 d) {
+  uint128 q = x / d;
+  const uint128 r = x % d;
+  if (r > d - r || (r == d - r && q % 2 != 0)) ++q;
+  return q;
+}
+
+// The rounding of round_and_split for an integer of wide_integer or more: the same period, but
+// computed and applied in exact decimal arithmetic, and every digit of the result kept. Returns
+// false (nothing done) for a period that exact arithmetic cannot hold: rounding digits beyond
+// 2^53 or a fraction of more than 20 figures with them, which the float path then serves.
+bool split_wide_exact(FormatState& st, const Number& value) {
+  const MaskAnalysis& m = st.mask;
+  uint128 u = value.integer_magnitude();
+  if (m.multiplier != 0) u *= static_cast<unsigned>(m.multiplier);
+  const double rounding_exp = m.rounding[idx(Scope::exp)];
+  const int exp = digit_count(u) - 1;
+  int base = m.got_exp != 0 ? base_of(exp, rounding_exp) : 0;
+
+  // The period P × 10^j, as in Period::value.
+  constexpr double exact_limit = 0x1p53;
+  const double rw = m.rounding[idx(Scope::whole)], rf = m.rounding[idx(Scope::frac)];
+  uint128 period = 1;
+  int j;
+  if (m.fractional()) {
+    const int figures = m.max[idx(Scope::frac)];
+    if (rw + rf != 0) {
+      if (!(rw < exact_limit && rf < exact_limit) || figures > 20) return false;
+      period = static_cast<uint128>(rw) * pow10_wide_int(figures) + static_cast<uint128>(rf);
+    }
+    j = base - figures;
+  } else {
+    const double r = std::max(1.0, rw);
+    if (!(r < exact_limit)) return false;
+    period = static_cast<uint128>(r);
+    j = exp - m.min[idx(Scope::whole)] + 1;
+  }
+
+  // The rounded value M × 10^t.
+  uint128 rounded = 0;
+  int t = 0;
+  constexpr uint128 max = ~uint128{0};
+  if (j >= 0) {
+    // u < 10^26, so a period beyond the 128-bit range is more than twice u: the result is 0.
+    if (j <= 38 && period <= max / pow10_wide_int(j)) {
+      const uint128 d = period * pow10_wide_int(j);
+      rounded = round_to_multiple(u, d) * d;  // d when u rounds up to it, so at most 2u
+    }
+  } else if (period == 1) {
+    rounded = u;  // every integer is a multiple of 10^j
+  } else {
+    const int k = -j;
+    if (k > 38 || u > max / pow10_wide_int(k)) return false;
+    const uint128 x = u * pow10_wide_int(k);
+    if (x > max - period) return false;
+    rounded = round_to_multiple(x, period) * period;
+    t = j;
+  }
+
+  // The exponent is taken again after rounding, as for the other values.
+  if (m.got_exp != 0 && rounded != 0) base = base_of(digit_count(rounded) - 1 + t, rounding_exp);
+  st.base = base;
+
+  char digits[40];
+  int n = 0;
+  for (uint128 v = rounded; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  std::reverse(digits, digits + n);
+  split_digits_into(std::string_view(digits, static_cast<std::size_t>(n)), n + t,
+                    value.integer_negative(), base, st.split);
+  return true;
+}
+
+// Rounds the value to the mask's period (as money when it can, else as a float) and splits it
+// into st.split; sets st.base. Returns true when the strings are prepared already (trimmed,
+// padded, reversed and grouped), false when they are the splitter's five strings.
+bool round_and_split(FormatState& st, const Number& value, double num) {
+  const MaskAnalysis& m = st.mask;
+  SplitRecord& split = st.split;
   // Percent and permille scale the value (the plural operand keeps the unscaled one).
   Number scaled_value;
   const Number* scaled_ptr = &value;
   if (m.multiplier != 0) {
     num *= m.multiplier;
     // A finite value that leaves the float range once scaled cannot be shown.
-    if (std::isinf(num)) raise(Category::math, "math or number overflow", "overflow");
+    if (std::isinf(num))
+      raise(ErrorCode::overflow, Category::math, "math or number overflow", "overflow");
     if (value.is_money()) {
       scaled_value = multiply(value, m.multiplier);
       scaled_ptr = &scaled_value;
@@ -361,19 +440,9 @@ void run(FormatState& st, const Number& value) {
   // A mask whose period is one unit of its last fraction figure, 10^-k, takes its digits from
   // the whole multiple n that the rounding computed (see below); -1 when that does not apply.
   double decimal_multiple = -1;
-  bool integer_digits = false;  // an integer through a decimal period: its own digits
   const int decimal_places = m.decimal_places;  // decimal_period_places(m)
   if (!is_money) {
-    if (decimal_places >= 0 && decimal_places <= 6 && value.is_integer() && m.multiplier == 0 &&
-        (decimal_places == 0 || 1 / prec == pow10(decimal_places))) {
-      // An integer a (below 2^31) rounded to the period s = fl(10^-k), k ≤ 6: a·2^-53 < s,
-      // and with the reciprocal exactly 10^k the quotient a·10^k is exact (below 2^53), so
-      // the multiple is a·10^k and the result n / 10^k is a itself; the fraction digits of n
-      // are k zeros, which prepare_decimal drops: its strings are those of a with k = 0.
-      float_rounded = num;
-      decimal_multiple = std::fabs(num) * pow10(decimal_places);
-      integer_digits = true;
-    } else if (decimal_places >= 0) {
+    if (decimal_places >= 0) {
       // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
       float_rounded = round_even_to(num, prec, decimal_multiple);
     } else {
@@ -392,12 +461,11 @@ void run(FormatState& st, const Number& value) {
   st.base = base;
 
   bool prepared = false;  // the digit strings are split and prepared already
-  if (is_money && m.fractional() && m.got_exp == 0 &&
-      money_rounded.units <= std::numeric_limits<std::uint64_t>::max()) {
+  if (is_money && m.fractional() && m.got_exp == 0 && money_rounded.units.high == 0) {
     // split_money at base 0 gives the integer digits and all five fraction digits; trimming
     // the fraction keeps what prepare_decimal keeps for the same units with k = 5.
     prepared = true;
-    prepare_decimal(static_cast<std::uint64_t>(money_rounded.units), Money::frac_digits,
+    prepare_decimal(money_rounded.units.low, Money::frac_digits,
                     money_rounded.negative && !money_rounded.is_zero(), m, split);
   } else if (is_money) {
     split_money(money_rounded, base, split);
@@ -411,12 +479,8 @@ void run(FormatState& st, const Number& value) {
     // v), so D is the unique 15-digit decimal nearest to v: generate_digits(v, 15) yields the
     // digits of n, trailing zeros dropped, and split_figures(v) is 15 since v is 0 or normal.
     // prepare_decimal writes what split_decimal_into followed by the preparation below gives.
-    if (integer_digits) {
-      prepare_decimal(static_cast<std::uint64_t>(std::fabs(num)), 0, float_rounded < 0.0, m, split);
-    } else {
-      prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
-                      float_rounded < 0.0, m, split);
-    }
+    prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
+                    float_rounded < 0.0, m, split);
   } else if (m.fractional() && is_nearest_to_decimal(float_rounded, decimal_multiple, unit_exp)) {
     const auto n = static_cast<std::uint64_t>(decimal_multiple);
     // Around 10^base, n × 10^-k splits as n × 10^-(k + base) around 10^0 (base is within the
@@ -435,6 +499,57 @@ void run(FormatState& st, const Number& value) {
     split_float_rounded_into(float_rounded, base, split_figures(float_rounded), split);
   } else {
     split_float_into(float_rounded, base, split_figures(float_rounded), split);
+  }
+
+  return prepared;
+}
+
+void run(FormatState& st, const Number& value) {
+  const MaskAnalysis& m = st.mask;
+  double num = to_float(value);
+  st.number = num;
+  st.curr_name = value.is_money() && value.money().currency != 0 ? value.money().code()
+                                                                 : st.maps.default_currency;
+  SplitRecord& split = st.split;
+
+  // Not-a-number and infinity: the text outside the digit ranges around the locale's text.
+  if (std::isnan(num) || std::isinf(num)) {
+    st.special = true;
+    // Not-a-number has no sign: sign places stay empty for it (decided here; only infinities
+    // have a sign to show).
+    st.sign_override = std::isnan(num) ? 0 : (num < 0 ? '-' : '+');
+    split.frac.clear();
+    st.scope = Scope::whole;
+    st.context = Context::none;
+    const auto& r = m.range;
+    merge_part(st, 0, r[idx(Scope::whole)].head);
+    if (std::isinf(num) && !m.sign_whole) st.out += st.sign_override;
+    st.out += std::isnan(num) ? st.maps.nan : st.maps.inf;
+    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail
+                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail
+                                                 : r[idx(Scope::whole)].tail;
+    merge_part(st, last, static_cast<int>(m.mask.size()));
+    return;
+  }
+  if (m.order_error) raise(ErrorCode::bad_mask, Category::user, *m.order_error);
+
+  bool prepared;
+  const bool wide = value.is_integer() && value.integer_magnitude() >= wide_integer;
+  if (wide) st.number = plural_stand_in(value);
+  if (value.is_integer() && m.decimal_places >= 0 && m.multiplier == 0) {
+    // An integer through a fractional mask whose period is one unit of its last fraction
+    // figure, 10^-k, is a multiple of that period: its own digits, with k zeros of fraction that
+    // the trimming drops. (For a 32-bit integer a this is also what rounding the float a to the
+    // period fl(10^-k) and splitting it to 15 figures gives: the result lies within a relative
+    // 2^-52 of a, far closer than the 15th figure of a number of at most 10 digits.)
+    st.base = 0;
+    prepare_decimal(value.integer_magnitude(), 0, value.integer_negative(), m, split);
+    prepared = true;
+  } else if (wide && split_wide_exact(st, value)) {
+    // Beyond the 15 digits a float shows: the integer's own digits, rounded exactly.
+    prepared = false;
+  } else {
+    prepared = round_and_split(st, value, num);
   }
 
   // Preparing the digit strings.
@@ -563,6 +678,7 @@ void set_fixed_period(MaskAnalysis& m) {
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out) {
+  if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out)) return;
   std::unique_ptr<Scratch> local;  // only for a nested call
   if (scratch.busy) local = std::make_unique<Scratch>();
   Scratch& s = local ? *local : scratch;

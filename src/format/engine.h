@@ -107,6 +107,13 @@ struct FormatState {
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out);
 
+// Writes the result of a direct_fixed mask for a float, a percent or an integer straight into
+// out, without the split strings and the mask walk; the text is the one the driver's steps give.
+// Returns false, with out untouched, for a value it does not take (money, not-a-number and
+// infinity, a rounding whose multiple is not below 10^15, a text longer than it prepares for).
+bool write_direct_fixed(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
+                        std::string& out);
+
 // Inserts group separator places (spaces) into a digit string that runs outwards from the
 // decimal point, with sizes rightmost group first; beyond the list the second-from-left size of
 // the mask repeats. Separators go only where at least `after` characters lie before them.

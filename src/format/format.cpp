@@ -4,9 +4,13 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
+#include <optional>
+#include <vector>
 
 #include "format/engine.h"
-#include "maskfmt/locale.h"
+#include "locale/locale_data.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 
@@ -79,6 +83,25 @@ void format_into(std::string& out, const Number& value, std::string_view mask,
   engine::format_number_with_mask(value, *analysis, maps, out);
 }
 
+// Copies an error for a caller that must not see an exception; when even the copy cannot be
+// made, the code and category still arrive.
+void store_error(Error& to, const Error& from) noexcept {
+  try {
+    to = from;
+  } catch (...) {
+    to = Error(from.code(), from.category(), std::string());
+  }
+}
+
+// The same for a failure that is not a maskfmt::Error.
+void store_error(Error& to, const char* what) noexcept {
+  try {
+    to = Error(ErrorCode::other, Category::script, what);
+  } catch (...) {
+    to = Error(ErrorCode::other, Category::script, std::string());
+  }
+}
+
 constexpr std::string_view known_names[] = {"dec", "sci", "eng", "pct", "std", "acct"};
 
 constexpr std::string_view legend_text =
@@ -120,7 +143,8 @@ std::string named_format(std::string_view name) {
     mask = formats->find(FormatGroup::number, name);
     if (!mask) mask = formats->find(FormatGroup::money, name);
   }
-  if (!mask) raise(Category::user, "Unknown format name: " + std::string(name));
+  if (!mask)
+    raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
   return std::string(*mask);
 }
 
@@ -155,7 +179,7 @@ std::string_view legend() {
 
 Mask Mask::compile(std::string_view mask) {
   auto analysis = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
-  if (analysis->order_error) raise(Category::user, *analysis->order_error);
+  if (analysis->order_error) raise(ErrorCode::bad_mask, Category::user, *analysis->order_error);
   return Mask(std::move(analysis));
 }
 
@@ -167,13 +191,137 @@ std::string Mask::format(const Number& value, std::string_view locale) const {
 
 void Mask::format_to(std::string& out, const Number& value, std::string_view locale) const {
   // Only a moved-from mask has no analysis.
-  if (!analysis_) raise(Category::user, "Mask has been moved from");
+  if (!analysis_) raise(ErrorCode::bad_argument, Category::user, "Mask has been moved from");
   engine::format_number_with_mask(value, *analysis_, maps_of(locale), out);
+}
+
+std::string Mask::format(const Number& value, const Locale& locale) const {
+  std::string out;
+  format_to(out, value, locale);
+  return out;
+}
+
+void Mask::format_to(std::string& out, const Number& value, const Locale& locale) const {
+  if (!analysis_) raise(ErrorCode::bad_argument, Category::user, "Mask has been moved from");
+  engine::format_number_with_mask(value, *analysis_, engine::resolved_of(locale).maps, out);
+}
+
+bool Mask::try_format_to(std::string& out, const Number& value, const Locale& locale,
+                         Error* err) const noexcept {
+  try {
+    format_to(out, value, locale);
+    return true;
+  } catch (const Error& e) {
+    if (err != nullptr) store_error(*err, e);
+  } catch (const std::exception& e) {
+    // Only the library's own failures, such as std::bad_alloc, end up here.
+    if (err != nullptr) store_error(*err, e.what());
+  } catch (...) {
+    if (err != nullptr) store_error(*err, "unknown failure");
+  }
+  return false;
 }
 
 const std::string& Mask::text() const {
   static const std::string none;
   return analysis_ ? analysis_->mask : none;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locale objects
+
+namespace engine {
+
+const ResolvedLocale& resolved_of(const Locale& locale) noexcept {
+  return *locale.impl_;
+}
+
+}  // namespace engine
+
+namespace {
+
+const engine::ResolvedLocale& english() {
+  static const engine::ResolvedLocale* const en = engine::find_resolved_locale("en");
+  return *en;
+}
+
+}  // namespace
+
+Locale::Locale() : impl_(&english()) {}
+
+Locale Locale::get(std::string_view name) {
+  const engine::ResolvedLocale* r = engine::find_resolved_locale(resolve_locale_key(name));
+  // resolve_locale_key answers only keys that the registry resolves.
+  if (r == nullptr)
+    raise(ErrorCode::unknown_locale, Category::user, "Unsupported locale " + std::string(name));
+  return Locale(r);
+}
+
+std::vector<std::string_view> Locale::available() {
+  return builtin_locales().keys();
+}
+
+std::string_view Locale::key() const {
+  return impl_->data.key;
+}
+
+std::string_view Locale::language_name() const {
+  return impl_->data.lang_name;
+}
+
+std::string_view Locale::numbering_system() const {
+  return impl_->data.numbering_system;
+}
+
+std::string_view Locale::digits() const {
+  return impl_->data.digits != nullptr ? impl_->data.digits->value : std::string_view();
+}
+
+std::string_view Locale::currency() const {
+  return impl_->data.currency;
+}
+
+std::string_view Locale::symbol(SymbolKey key) const {
+  return impl_->data.symbols.get(key);
+}
+
+std::optional<std::string_view> Locale::named_format(std::string_view name) const {
+  return impl_->data.formats.find(name);
+}
+
+std::vector<std::string_view> Locale::named_formats() const {
+  std::vector<std::string_view> names;
+  for (const FormatGroup group : {FormatGroup::number, FormatGroup::money}) {
+    for (const auto& [name, mask] : impl_->data.formats.group(group)) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::string Locale::format(const Number& value, std::string_view mask_or_name) const {
+  std::string out;
+  format_to(out, value, mask_or_name);
+  return out;
+}
+
+void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
+  std::string_view mask = mask_or_name;
+  if (is_format_name(mask_or_name)) {
+    const std::optional<std::string_view> found = impl_->data.formats.find(mask_or_name);
+    if (!found) {
+      raise(ErrorCode::unknown_format, Category::user,
+            "Unknown format name: " + std::string(mask_or_name));
+    }
+    mask = *found;
+  }
+  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
+  engine::format_number_with_mask(value, *analysis, impl_->maps, out);
+}
+
+std::string format_for_spec(const Number& value, std::string_view spec) {
+  if (spec.empty()) {
+    spec = value.is_percent() ? "pct" : value.is_money() ? "std" : "dec";
+  }
+  return format(value, spec);
 }
 
 }  // namespace maskfmt

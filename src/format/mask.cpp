@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view per_mille_utf8 = "\xE2\x80\xB0";
 
 [[noreturn]] void fail(std::string message) {
-  raise(Category::user, std::move(message));
+  raise(ErrorCode::bad_mask, Category::user, std::move(message));
 }
 
 // Number of Unicode characters of UTF-8 text (bytes that do not continue a sequence).
@@ -251,6 +251,7 @@ MaskAnalysis analyze_mask(std::string_view mask) {
                  mask[static_cast<std::size_t>(w.tail)] == '.' && f.has_figures() &&
                  f.head == w.tail + 1 && static_cast<std::size_t>(f.tail) == mask.size();
   set_fixed_period(a);
+  set_direct_fixed(a);
   return a;
 }
 

@@ -88,6 +88,14 @@ struct MaskAnalysis {
   // with k when it is exactly 1 / 10^k in floats (no rounding digits, k <= 22), else -1.
   double fixed_period = 0;
   int decimal_places = -1;
+  // A bare fixed mask whose period is one unit of its last fraction figure, whose figures are
+  // in order, whose fraction has no spaces and whose whole figures stand in runs of one size
+  // separated by single spaces (the leftmost run may be shorter): every result is then the
+  // value's digits grouped from the point by that size, which the driver writes directly.
+  // direct_group is the size, 0 for a whole range without spaces.
+  bool direct_fixed = false;
+  int direct_group = 0;
+  double fixed_reciprocal = 1;  // 1 / fixed_period as round_even_to computes it, 1 for k = 0
 
   bool fractional() const { return got_frac != 0; }
   // The fraction's first figure is a required digit: then the decimal separator always shows.
@@ -131,5 +139,9 @@ double rounding_of(std::string_view figures);
 // Sets fixed_period and decimal_places from the analysed fields (defined with the driver,
 // which computes periods).
 void set_fixed_period(MaskAnalysis& analysis);
+
+// Sets direct_fixed and direct_group from the analysed fields, fixed_period included (defined
+// with the direct writer).
+void set_direct_fixed(MaskAnalysis& analysis);
 
 }  // namespace maskfmt::engine

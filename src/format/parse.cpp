@@ -12,8 +12,10 @@
 
 #include "format/engine.h"
 #include "format/parse.h"
+#include "locale/record.h"
 #include "maskfmt/locale.h"
 #include "values/digits.h"
+#include "values/money_units.h"
 
 namespace maskfmt::engine {
 
@@ -598,7 +600,7 @@ class ValueBuilder {
       uint128 units = 0;
       for (char c : d) units = units * 10 + static_cast<unsigned>(c - '0');
       for (long long k = -Money::frac_digits; k < scale; ++k) units *= 10;
-      money.units = units;
+      set_units(money, units);
       money.negative = negative;
       money.currency = currency;
       return Number(money);
@@ -672,7 +674,7 @@ std::optional<Number> below_decade(const Number& v, const MaskAnalysis& m, long 
     Money w = v.money();
     uint128 p = 1;
     for (int k = 0; k < *e + Money::frac_digits; ++k) p *= 10;
-    w.units = p - 1;
+    set_units(w, p - 1);
     return Number(w);
   }
   // The largest float below 10^e whose exponent the engine takes as e - 1 (log10 rounds up
@@ -989,7 +991,7 @@ Number parse_with(std::string_view text, const MaskAnalysis& m, const ParseLocal
     return *v;
   }
   // A mask that formats no number: its error, unless the text was close to a special value.
-  if (m.order_error) raise(Category::user, *m.order_error);
+  if (m.order_error) raise(ErrorCode::bad_mask, Category::user, *m.order_error);
   // A text that matched the number's layout is reported against it; else the failure that
   // read furthest.
   const Failure& f = number_failure.matched                           ? number_failure
@@ -1026,7 +1028,7 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
 
 Number Mask::parse(std::string_view text, std::string_view locale,
                    const ParseOptions& options) const {
-  if (!analysis_) raise(Category::user, "Mask has been moved from");
+  if (!analysis_) raise(ErrorCode::bad_argument, Category::user, "Mask has been moved from");
   return engine::parse_number_with_mask(text, analysis_, engine::maps_for(locale), options);
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt::detail {
 

@@ -1,7 +1,7 @@
 // Case-insensitive key comparison and the names of the locale enums.
 #include <array>
 
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 

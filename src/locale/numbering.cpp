@@ -2,7 +2,7 @@
 // search over an index ordered by id.
 #include <cstdint>
 
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 

@@ -3,7 +3,7 @@
 // first condition that holds.
 #include <cmath>
 
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "locale/builtin.h"
+#include "locale/locale_data.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt {
@@ -144,6 +145,42 @@ void add_quv(LocaleList& list) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Locale data
+
+LocaleData locale_data_of(const LocaleEntry& entry) {
+  LocaleData d;
+  d.key = entry.key;
+  d.lang_name = std::string(entry.lang_name);
+  d.numbering_system = std::string(entry.numbering_system);
+  d.currency = std::string(entry.currency);
+  const NumberingSystems& systems = builtin_numbering_systems();
+  d.digits = systems.find(entry.numbering_system);
+  d.fin_digits = systems.finance(entry.numbering_system);
+  if (const SystemTables* tables = entry.default_system()) {
+    d.symbols = tables->symbols;
+    d.formats = tables->formats;
+  }
+  d.currency_names = entry.currency_names;
+  d.plural = builtin_cardinal_rules().find(entry.key);
+  return d;
+}
+
+const LocaleList& builtin_locales() {
+  static const LocaleList list = [] {
+    const std::shared_ptr<LocaleList> made = builtin_list();
+    add_quv(*made);
+    return std::move(*made);
+  }();
+  return list;
+}
+
+std::optional<LocaleData> builtin_locale_data(std::string_view key) {
+  const LocaleEntry* entry = builtin_locales().find(key);
+  if (entry == nullptr) return std::nullopt;
+  return locale_data_of(*entry);
+}
+
+// ---------------------------------------------------------------------------------------------
 // LocaleRecord
 
 void LocaleRecord::set_locale(std::string value) {
@@ -261,6 +298,8 @@ void install_locale_data() {
 
 void load_locale(std::string_view name) {
   LocaleRecord& record = locale_record();
+  // A program that uses the library without the start-up sequence has installed nothing yet.
+  if (record.list() == nullptr && !record.cldr) install_locale_data();
   // Keeps the entry alive even if an observer replaces the list.
   const std::shared_ptr<LocaleList> list = record.shared_list();
   const LocaleEntry* entry = list ? list->find(name) : nullptr;
@@ -268,7 +307,7 @@ void load_locale(std::string_view name) {
     std::string message = "Locale ";
     message.append(name);
     message.append(" is not supported");
-    raise(Category::user, std::move(message));
+    raise(ErrorCode::unknown_locale, Category::user, std::move(message));
   }
 
   record.set_numbering_system(entry->numbering_system);

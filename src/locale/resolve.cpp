@@ -2,45 +2,32 @@
 #include <string>
 #include <string_view>
 
-#include "maskfmt/locale.h"
+#include "locale/locale_data.h"
+#include "locale/record.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt {
 
 namespace {
 
-// The keys of the built-in list, for when the record has not been installed yet.
-constexpr std::string_view kBuiltinKeys[] = {"ar", "de", "en", "es", "fr", "ru", "zh", "quv"};
-
 // The engine's own test locale: it formats, but it has no entry in the list.
 constexpr std::string_view kTestingKey = "testing";
 
-// The available key that equals name ignoring case, or empty.
+// The available key that equals name ignoring case, or empty. The built-in list is the one the
+// record installs, but constant: resolving reads no state that another thread may change.
 std::string_view available_key(std::string_view name) {
   if (key_equal(name, kTestingKey)) return kTestingKey;
-  if (const LocaleList* list = locale_record().list()) {
-    const LocaleEntry* entry = list->find(name);
-    return entry != nullptr ? std::string_view(entry->key) : std::string_view();
-  }
-  for (std::string_view key : kBuiltinKeys) {
-    if (key_equal(key, name)) return key;
-  }
-  return {};
+  const LocaleEntry* entry = builtin_locales().find(name);
+  return entry != nullptr ? std::string_view(entry->key) : std::string_view();
 }
 
 // " (available: ar de en es fr ru zh quv)"
 std::string available_suffix() {
   std::string out = " (available:";
-  if (const LocaleList* list = locale_record().list()) {
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      out += ' ';
-      out += (*list)[i].key;
-    }
-  } else {
-    for (std::string_view key : kBuiltinKeys) {
-      out += ' ';
-      out += key;
-    }
+  const LocaleList& list = builtin_locales();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    out += ' ';
+    out += list[i].key;
   }
   return out + ")";
 }
@@ -48,7 +35,8 @@ std::string available_suffix() {
 }  // namespace
 
 std::string resolve_locale_key(std::string_view name) {
-  if (name.empty()) raise(Category::user, "Locale name is empty" + available_suffix());
+  if (name.empty())
+    raise(ErrorCode::unknown_locale, Category::user, "Locale name is empty" + available_suffix());
   // A POSIX name's codeset (".UTF-8") and modifier ("@euro") say nothing about the language.
   std::string tag(name.substr(0, name.find_first_of(".@")));
   if (key_equal(tag, "C") || key_equal(tag, "POSIX")) tag = "en";
@@ -69,7 +57,7 @@ std::string resolve_locale_key(std::string_view name) {
   std::string message = "Locale ";
   message.append(name);
   message.append(" is not supported");
-  raise(Category::user, message + available_suffix());
+  raise(ErrorCode::unknown_locale, Category::user, message + available_suffix());
 }
 
 }  // namespace maskfmt

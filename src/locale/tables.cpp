@@ -1,5 +1,5 @@
 // Symbol and format tables, locale entries and the ordered locale list.
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 

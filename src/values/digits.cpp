@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "values/money_units.h"
+
 namespace maskfmt {
 
 namespace {
@@ -119,31 +121,37 @@ GeneratedDigits generate_digits(double d, int limit) {
 
 namespace {
 
-// Places generated digits around 10^exp (exp already clamped) into the five strings.
-void place_digits(const GeneratedDigits& g, bool negative, int exp, SplitRecord& result) {
+// Places the decimal 0.d1…dn × 10^point (no leading or trailing zero; n = 0 for a zero) around
+// 10^exp (exp already clamped) into the five strings.
+void place_digits(const char* digits, int n, int point, bool negative, int exp,
+                  SplitRecord& result) {
   result.sign.assign(1, negative ? '-' : '+');
-  if (g.point == zero_position) {
+  if (n == 0) {
     result.whole.assign(1, '0');
     result.frac.assign(1, '0');
   } else {
-    const int n = g.length;
-    const int p = g.point - exp;  // digits before the point of the scaled number
+    const int p = point - exp;  // digits before the point of the scaled number
     if (p < 1) {
       result.whole.assign(1, '0');
       result.frac.assign(static_cast<std::size_t>(-p), '0');
-      result.frac.append(g.digits, static_cast<std::size_t>(n));
+      result.frac.append(digits, static_cast<std::size_t>(n));
     } else if (p >= n) {
-      result.whole.assign(g.digits, static_cast<std::size_t>(n));
+      result.whole.assign(digits, static_cast<std::size_t>(n));
       result.whole.append(static_cast<std::size_t>(p - n), '0');
       result.frac.assign(1, '0');
     } else {
-      result.whole.assign(g.digits, static_cast<std::size_t>(p));
-      result.frac.assign(g.digits + p, static_cast<std::size_t>(n - p));
+      result.whole.assign(digits, static_cast<std::size_t>(p));
+      result.frac.assign(digits + p, static_cast<std::size_t>(n - p));
     }
   }
   result.exp_sign.assign(1, exp < 0 ? '-' : '+');
   char buf[12];
   result.exp.assign(buf, write_int(buf, exp < 0 ? -exp : exp));
+}
+
+void place_digits(const GeneratedDigits& g, bool negative, int exp, SplitRecord& result) {
+  const bool zero = g.point == zero_position;
+  place_digits(g.digits, zero ? 0 : g.length, g.point, negative, exp, result);
 }
 
 }  // namespace
@@ -153,7 +161,8 @@ SplitRecord& split_float_into(double number, int exp, int figures, SplitRecord& 
   exp = std::clamp(exp, -split_exp_limit, split_exp_limit);
   const GeneratedDigits g = generate_digits(number, figures);
   if (g.point == special_position) {
-    raise(Category::script, "invalid argument: " + float_text(number), "invalid-arg");
+    raise(ErrorCode::bad_argument, Category::script, "invalid argument: " + float_text(number),
+          "invalid-arg");
   }
   place_digits(g, number < 0.0, exp, result);
   return result;
@@ -190,6 +199,18 @@ SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
     g.point = size - k;
   }
   place_digits(g, negative, exp, result);
+  return result;
+}
+
+SplitRecord& split_digits_into(std::string_view digits, int point, bool negative, int exp,
+                               SplitRecord& result) {
+  exp = std::clamp(exp, -split_exp_limit, split_exp_limit);
+  std::size_t first = 0, last = digits.size();
+  while (first < last && digits[first] == '0') ++first;
+  while (last > first && digits[last - 1] == '0') --last;
+  const int n = static_cast<int>(last - first);
+  place_digits(digits.data() + first, n, point - static_cast<int>(first), negative && n != 0, exp,
+               result);
   return result;
 }
 
@@ -246,14 +267,14 @@ MoneyDigits money_digits(const Money& m) {
   MoneyDigits md;
   constexpr std::uint64_t unit_scale = 100000;  // 10^frac_digits
   std::uint64_t whole, frac;
-  if (m.units <= std::numeric_limits<std::uint64_t>::max()) {
+  if (m.units.high == 0) {
     // The usual amounts: 64-bit division is much cheaper than 128-bit.
-    const auto units = static_cast<std::uint64_t>(m.units);
-    whole = units / unit_scale;
-    frac = units % unit_scale;
+    whole = m.units.low / unit_scale;
+    frac = m.units.low % unit_scale;
   } else {
-    whole = static_cast<std::uint64_t>(m.units / unit_scale);
-    frac = static_cast<std::uint64_t>(m.units % unit_scale);
+    const uint128 units = units_of(m);
+    whole = static_cast<std::uint64_t>(units / unit_scale);
+    frac = static_cast<std::uint64_t>(units % unit_scale);
   }
   char* end = std::to_chars(md.text, md.text + 18, whole).ptr;
   md.whole_length = static_cast<int>(end - md.text);
@@ -266,7 +287,8 @@ MoneyDigits money_digits(const Money& m) {
 
 SplitRecord& split_money(const Money& x, int base, SplitRecord& result) {
   if (base < -split_exp_limit || base > split_exp_limit) {
-    raise(Category::script, "invalid argument: " + std::to_string(base), "invalid-arg");
+    raise(ErrorCode::bad_argument, Category::script, "invalid argument: " + std::to_string(base),
+          "invalid-arg");
   }
   const MoneyDigits md = money_digits(x);
   const std::string_view w = md.whole();

@@ -64,6 +64,13 @@ SplitRecord& split_float_rounded_into(double number, int exp, int figures, Split
 SplitRecord& split_decimal_into(std::uint64_t n, int k, bool negative, int exp,
                                 SplitRecord& result);
 
+// Splits the decimal 0.d1…dn × 10^point, given by its digit characters (leading and trailing
+// zeros allowed, any count), around 10^exp as split_float_into splits a float with those
+// digits; a zero (no digit 1 to 9) gives "+" "0" "0". exp is clamped to ±5000.
+// split_digits_into("0012300", 5, false, 2, r) → "+" "1" "23" "+" "2".
+SplitRecord& split_digits_into(std::string_view digits, int point, bool negative, int exp,
+                               SplitRecord& result);
+
 // The decimal digits of n written least significant first (n = 1234 writes "4321"), two at a
 // time; returns their count (at least 1).
 int write_digits_reversed(std::uint64_t n, char* out);

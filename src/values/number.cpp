@@ -8,6 +8,7 @@
 
 #include "maskfmt/number.h"
 #include "values/digits.h"
+#include "values/money_units.h"
 
 namespace maskfmt {
 
@@ -16,11 +17,11 @@ namespace {
 constexpr uint128 unit_scale = 100000;  // units per whole money amount
 
 [[noreturn]] void money_overflow() {
-  raise(Category::script, "money! overflow/underflow", "money-overflow");
+  raise(ErrorCode::overflow, Category::script, "money! overflow/underflow", "money-overflow");
 }
 
 [[noreturn]] void math_overflow() {
-  raise(Category::math, "math or number overflow", "overflow");
+  raise(ErrorCode::overflow, Category::math, "math or number overflow", "overflow");
 }
 
 // Appends 0.D × 10^point in plain positional notation. An integral value gets ".0" when
@@ -81,9 +82,9 @@ std::string percent_text(double fraction) {
 
 double money_to_float(const Money& m) {
   double v;
-  if (m.units <= (static_cast<uint128>(1) << 53)) {
+  if (m.units.high == 0 && m.units.low <= (std::uint64_t{1} << 53)) {
     // Both operands are exact, so the one division rounds correctly.
-    v = static_cast<double>(static_cast<std::uint64_t>(m.units)) / 100000.0;
+    v = static_cast<double>(m.units.low) / 100000.0;
   } else {
     const MoneyDigits md = money_digits(m);
     char buf[32];
@@ -125,8 +126,11 @@ std::string_view kind_name(NumberKind kind) {
 
 double to_float(const Number& n) {
   switch (n.kind()) {
-    case NumberKind::integer:
-      return static_cast<double>(n.integer());
+    case NumberKind::integer: {
+      // One correctly rounded conversion of the magnitude.
+      const auto magnitude = static_cast<double>(n.integer_magnitude());
+      return n.integer_negative() ? -magnitude : magnitude;
+    }
     case NumberKind::float_:
     case NumberKind::percent:
       return n.real();
@@ -139,7 +143,8 @@ double to_float(const Number& n) {
 Money to_money(double d) {
   const double a = std::fabs(d);
   const auto fail = [d] {
-    raise(Category::script, "cannot MAKE money! from: " + float_text(d), "bad-make-arg");
+    raise(ErrorCode::not_money, Category::script, "cannot MAKE money! from: " + float_text(d),
+          "bad-make-arg");
   };
   if (!std::isfinite(d) || a >= 1e17 || (a != 0.0 && a < 1e-5)) fail();
   Money m;
@@ -151,8 +156,8 @@ Money to_money(double d) {
   uint128 units = 0;
   for (int i = 0; i < g.length; ++i) units = units * 10 + static_cast<unsigned>(g.digits[i] - '0');
   for (int i = frac_count; i < Money::frac_digits; ++i) units *= 10;
-  if (units > Money::max_units) fail();
-  m.units = units;
+  if (units > max_money_units) fail();
+  set_units(m, units);
   m.negative = d < 0.0;
   return m;
 }
@@ -160,7 +165,7 @@ Money to_money(double d) {
 Money to_money(std::int32_t i) {
   Money m;
   const auto magnitude = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(i)));
-  m.units = static_cast<uint128>(magnitude) * unit_scale;
+  set_units(m, static_cast<uint128>(magnitude) * unit_scale);
   m.negative = i < 0;
   return m;
 }
@@ -168,12 +173,22 @@ Money to_money(std::int32_t i) {
 Number multiply(const Number& n, std::int32_t factor) {
   switch (n.kind()) {
     case NumberKind::integer: {
-      const std::int64_t p = static_cast<std::int64_t>(n.integer()) * factor;
-      if (p < std::numeric_limits<std::int32_t>::min() ||
-          p > std::numeric_limits<std::int32_t>::max()) {
-        math_overflow();
+      if (n.fits_int32()) {
+        // The script's integers: the product stays within 32 bits.
+        const std::int64_t p = n.integer() * factor;
+        if (p < std::numeric_limits<std::int32_t>::min() ||
+            p > std::numeric_limits<std::int32_t>::max()) {
+          math_overflow();
+        }
+        return Number(static_cast<std::int32_t>(p));
       }
-      return Number(static_cast<std::int32_t>(p));
+      const auto f = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(factor)));
+      const uint128 p = static_cast<uint128>(n.integer_magnitude()) * f;
+      const bool negative = p != 0 && (n.integer_negative() != (factor < 0));
+      constexpr auto max_u64 = std::numeric_limits<std::uint64_t>::max();
+      if (negative ? p > (uint128{1} << 63) : p > max_u64) math_overflow();
+      if (!negative) return Number(static_cast<std::uint64_t>(p));
+      return Number(static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(p)));
     }
     case NumberKind::float_:
       return Number(n.real() * factor);
@@ -184,10 +199,10 @@ Number multiply(const Number& n, std::int32_t factor) {
       const auto magnitude =
           static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(factor)));
       // At most 10^22 × 2^31: far inside 128 bits.
-      const uint128 p = m.units * magnitude;
-      if (p > Money::max_units) money_overflow();
+      const uint128 p = units_of(m) * magnitude;
+      if (p > max_money_units) money_overflow();
       m.negative = p != 0 && (m.negative != (factor < 0));
-      m.units = p;
+      set_units(m, p);
       return Number(m);
     }
   }
@@ -257,8 +272,13 @@ std::string float_text(double d) {
 
 std::string number_text(const Number& n) {
   switch (n.kind()) {
-    case NumberKind::integer:
-      return std::to_string(n.integer());
+    case NumberKind::integer: {
+      char buf[24];
+      char* p = buf;
+      if (n.integer_negative()) *p++ = '-';
+      p = std::to_chars(p, buf + sizeof buf, n.integer_magnitude()).ptr;
+      return std::string(buf, p);
+    }
     case NumberKind::float_:
       return float_text(n.real());
     case NumberKind::percent:

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "values/money_units.h"
+
 namespace maskfmt {
 
 namespace {
@@ -91,7 +93,8 @@ double read_float(std::string_view digits) {
     value = position + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (ec != std::errc{} || ptr != last) {
     // The scanner validated the form; this cannot happen, but never return a silent wrong value.
-    raise(Category::syntax, "(line 1) invalid float! at " + std::string(digits), "invalid");
+    raise(ErrorCode::bad_number_text, Category::syntax,
+          "(line 1) invalid float! at " + std::string(digits), "invalid");
   }
   return negative ? -value : value;
 }
@@ -142,8 +145,8 @@ NumberScan scan_money(std::string_view tok, std::size_t i, std::size_t dollar, b
   }
   if (k != n) return r;
   Money m;
-  m.units = static_cast<uint128>(whole) * 100000u + frac;
-  m.negative = negative && m.units != 0;  // no negative zero amount
+  set_units(m, static_cast<uint128>(whole) * 100000u + frac);
+  m.negative = negative && !m.is_zero();  // no negative zero amount
   m.currency = currency;
   r.status = NumberScan::Status::number;
   r.value = Number(m);
@@ -401,19 +404,19 @@ std::string line_piece(std::string_view text, std::size_t pos) {
 }  // namespace
 
 void raise_invalid(std::string_view kind, std::string_view text, std::size_t pos) {
-  raise(Category::syntax,
+  raise(ErrorCode::bad_number_text, Category::syntax,
         line_piece(text, pos) + " invalid " + std::string(kind) + " at " + error_excerpt(text, pos),
         "invalid");
 }
 
 void raise_invalid_character(std::string_view text, std::size_t pos) {
-  raise(Category::syntax,
+  raise(ErrorCode::bad_number_text, Category::syntax,
         line_piece(text, pos) + " invalid character at " + error_excerpt(text, pos),
         "invalid-char");
 }
 
 void raise_missing(char closing, std::string_view text, std::size_t pos) {
-  raise(Category::syntax,
+  raise(ErrorCode::bad_number_text, Category::syntax,
         line_piece(text, pos) + " missing " + std::string(1, closing) + " at " +
             error_excerpt(text, pos),
         "missing");

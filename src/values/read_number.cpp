@@ -100,7 +100,7 @@ std::string grouping_advice(std::string_view tok) {
   message += " at ";
   message += error_excerpt(text, pos);
   if (!advice.empty()) message += " (" + advice + ")";
-  raise(Category::syntax, std::move(message), "invalid");
+  raise(ErrorCode::bad_number_text, Category::syntax, std::move(message), "invalid");
 }
 
 }  // namespace
@@ -108,8 +108,8 @@ std::string grouping_advice(std::string_view tok) {
 Number read_number(std::string_view text) {
   const std::size_t start = skip_blanks(text, 0);
   if (start == text.size()) {
-    raise(Category::syntax, "empty text (write a number such as 12, -1.5, 12% or EUR$12.50)",
-          "invalid");
+    raise(ErrorCode::bad_number_text, Category::syntax,
+          "empty text (write a number such as 12, -1.5, 12% or EUR$12.50)", "invalid");
   }
   const NumberScan scan = scan_number(text, start);
   const std::string_view tok = text.substr(start, token_end(text, start) - start);

@@ -22,10 +22,10 @@ endif()
 
 # The same program through pkg-config.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-execute_process(COMMAND pkg-config --cflags --libs maskfmt OUTPUT_VARIABLE pc RESULT_VARIABLE rc
+execute_process(COMMAND pkg-config --cflags --libs maskfmt fmt OUTPUT_VARIABLE pc RESULT_VARIABLE rc
   OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not find maskfmt")
+  message(FATAL_ERROR "pkg-config does not find maskfmt and fmt")
 endif()
 separate_arguments(pc_args UNIX_COMMAND "${pc}")
 separate_arguments(extra UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")

@@ -6,8 +6,8 @@
 // in data/differential.golden, which were produced by the engine before its speed work; so any
 // change of any output shows up with the mask and locale that produced it.
 //
-// A compiled Mask, used across locales in turn, must give the same texts as
-// format_number_with_mask.
+// A compiled Mask, used across locales in turn, by name and through Locale objects, must give
+// the same texts as format_number_with_mask.
 //
 //   MASKFMT_DIFF_REGENERATE=1   rewrite the golden file from the current engine (only when an
 //                               output change is intended)
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "format_samples.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
@@ -109,7 +110,8 @@ TEST(FormatDifferential, OutputsMatchTheRecordedOnes) {
       // Each pair has its own values, independent of the other masks in the list.
       Rng rng{fnv1a(20261213, key)};
       std::uint64_t h = 0xCBF29CE484222325ULL;
-      std::string out, via_mask;
+      std::string out, via_mask, via_object;
+      const maskfmt::Locale object = maskfmt::Locale::get(locale);
       for (int i = 0; i < count; ++i) {
         const Number value = random_value(rng);
         out.clear();
@@ -128,10 +130,13 @@ TEST(FormatDifferential, OutputsMatchTheRecordedOnes) {
         if (compiled && out.rfind("error: ", 0) != 0) {
           via_mask.assign("prefix");
           compiled->format_to(via_mask, value, locale);
-          if (via_mask.substr(6) != out && ++mismatches <= 20) {
+          via_object.assign("prefix");
+          compiled->format_to(via_object, value, object);
+          if ((via_mask.substr(6) != out || via_object.substr(6) != out) && ++mismatches <= 20) {
             ADD_FAILURE() << "Mask \"" << mask << "\" in " << locale << " for "
                           << maskfmt::number_text(value) << ": \"" << via_mask.substr(6)
-                          << "\", format_number_with_mask \"" << out << "\"";
+                          << "\" by name, \"" << via_object.substr(6)
+                          << "\" by Locale, format_number_with_mask \"" << out << "\"";
           }
         }
       }

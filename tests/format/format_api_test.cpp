@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "locale/record.h"
 #include "maskfmt/format.h"
-#include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 
 // Counts every allocation through operator new, for the allocation-free format_to.

@@ -12,9 +12,11 @@
 
 #include "format/mask.h"
 #include "format_samples.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
+#include "values/money_units.h"
 
 namespace {
 
@@ -69,9 +71,9 @@ std::optional<Number> just_below_decade(const Number& y) {
   if (y.is_money()) {
     if (e < -4 || e > 16) return std::nullopt;
     Money m = y.money();
-    m.units = 1;
-    for (int k = 0; k < e + 5; ++k) m.units *= 10;
-    m.units -= 1;
+    maskfmt::uint128 units = 1;
+    for (int k = 0; k < e + 5; ++k) units *= 10;
+    maskfmt::set_units(m, units - 1);
     return Number(m);
   }
   double below = std::nextafter(std::pow(10.0, e), 0.0);
@@ -211,7 +213,7 @@ void check_round_trip(const Number& x, const std::string& mask,
       const Money period = maskfmt::to_money(analysis.fixed_period);
       const Money rounded = maskfmt::round_even_to(x.money(), period);
       if (rounded.units != y.money().units ||
-          (rounded.negative && rounded.units != 0) != y.money().negative) {
+          (rounded.negative && !rounded.is_zero()) != y.money().negative) {
         fail("reads as " + show(y) + ", the rounded amount is " + rounded.text());
       }
     } catch (const maskfmt::Error&) {

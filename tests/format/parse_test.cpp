@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format_samples.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"

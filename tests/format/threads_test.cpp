@@ -1,6 +1,6 @@
-// Many threads formatting different masks in different locales at once, starting with a cold
-// character-map cache (this program runs nothing else first), must give exactly the results
-// of one thread.
+// Many threads formatting different masks in different locales at once, by name and through
+// Locale objects, starting with a cold registry of locales (this program runs nothing else
+// first), must give exactly the results of one thread.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,16 +61,22 @@ TEST(FormatThreads, ConcurrentCallsMatchOneThread) {
       std::vector<std::string>& out = results[static_cast<std::size_t>(t)];
       out.resize(all.size());
       for (int r = 0; r < rounds; ++r) {
-        // Each thread walks the cases from its own starting point, half of them through
-        // compiled masks and format_to.
+        // Each thread walks the cases from its own starting point, a third of them through
+        // compiled masks and format_to, a third through Locale objects.
         for (std::size_t k = 0; k < all.size(); ++k) {
           const std::size_t i = (k + static_cast<std::size_t>(t) * 7) % all.size();
           std::string s;
-          if ((i + static_cast<std::size_t>(r)) % 2 == 0) {
+          const std::size_t way = (i + static_cast<std::size_t>(r)) % 3;
+          if (way == 0) {
             s = run(all[i]);
           } else {
             try {
-              maskfmt::Mask::compile(all[i].mask).format_to(s, all[i].value, all[i].locale);
+              const maskfmt::Mask mask = maskfmt::Mask::compile(all[i].mask);
+              if (way == 1) {
+                mask.format_to(s, all[i].value, all[i].locale);
+              } else {
+                mask.format_to(s, all[i].value, maskfmt::Locale::get(all[i].locale));
+              }
             } catch (const maskfmt::Error& e) {
               s = "error: " + e.message();
             }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 namespace maskfmt {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "maskfmt/number.h"
+#include "values/money_units.h"
 #include "values/number_text.h"
 
 namespace maskfmt {
@@ -18,7 +19,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 Number money(std::int64_t units, int currency = 0) {
   Money m;
   m.negative = units < 0;
-  m.units = static_cast<uint128>(units < 0 ? -units : units);
+  m.units.low = static_cast<std::uint64_t>(units < 0 ? -units : units);
   m.currency = currency;
   return Number(m);
 }
@@ -48,7 +49,7 @@ Number money(std::int64_t units, int currency = 0) {
         return ::testing::AssertionSuccess();
       }
       return ::testing::AssertionFailure() << (a.negative ? "-" : "+") << " currency " << a.currency
-                                           << " units " << static_cast<unsigned long long>(a.units);
+                                           << " units " << a.units.high << ":" << a.units.low;
     }
   }
   return ::testing::AssertionFailure();
@@ -154,7 +155,7 @@ TEST(ScanNumber, ReadsEveryNumberForm) {
 TEST(ScanNumber, LargestMoneyAmountIsExact) {
   const NumberScan scan = scan_number("-ZMW$99'999'999'999'999'999.99999", 0);
   ASSERT_EQ(scan.status, NumberScan::Status::number);
-  EXPECT_EQ(scan.value.money().units, Money::max_units);
+  EXPECT_TRUE(units_of(scan.value.money()) == max_money_units);
   EXPECT_TRUE(scan.value.money().negative);
   EXPECT_EQ(scan.value.money().currency, 170);
 }
@@ -334,7 +335,8 @@ TEST(MoneyParse, WholeTextIsOneMoneyLiteral) {
   const Money m = Money::parse("-EUR$1'234.5");
   EXPECT_TRUE(m.negative);
   EXPECT_EQ(m.currency, eur);
-  EXPECT_EQ(m.units, static_cast<uint128>(123450000));
+  EXPECT_EQ(m.units.low, 123450000u);
+  EXPECT_EQ(m.units.high, 0u);
 
   struct Case {
     const char* text;

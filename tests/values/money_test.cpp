@@ -1,6 +1,7 @@
 // Money amounts: construction, comparisons and exact rounding to a period.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "maskfmt/number.h"
@@ -19,6 +20,45 @@ TEST(Money, FromUnits) {
   EXPECT_EQ(Money::from_units(0, "EUR").code(), "EUR");
   EXPECT_EQ(error_of([] { Money::from_units(1, "XYZ"); }),
             "Script Error: invalid argument: XYZ [invalid-arg]");
+}
+
+TEST(Money, ConstructorTakesUnitsAndACode) {
+  EXPECT_EQ(Money(150000, "chf").text(), "CHF$1.50000");
+  EXPECT_EQ(Money(-1).text(), "-$0.00001");
+  EXPECT_TRUE(Money(0, "EUR").is_zero());
+  EXPECT_EQ(error_of([] { Money(1, "CHFX"); }),
+            "Script Error: invalid argument: CHFX [invalid-arg]");
+}
+
+// A float becomes the nearest amount of 0.00001 units: its exact binary value rounded, ties
+// (exactly representable halves of a unit) to the even unit.
+TEST(Money, FromDoubleRoundsToTheNearestUnit) {
+  struct Case {
+    double d;
+    const char* code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1 + 0.2, "CHF", "CHF$0.30000"},
+      {19.99, "", "$19.99000"},
+      {-1234.567891, "EUR", "-EUR$1234.56789"},
+      {0.015625, "", "$0.01562"},   // 2^-6: a tie, to the even unit
+      {0.046875, "", "$0.04688"},   // 3 × 2^-6: a tie, to the even unit
+      {-0.000004, "", "$0.00000"},  // no negative zero
+      {0.000005000000000000001, "", "$0.00001"},
+      {99999999999999984.0, "", "$99999999999999984.00000"},  // the largest float below 10^17
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Money::from_double(c.d, c.code).text(), c.text) << c.d;
+  }
+  EXPECT_EQ(error_of([] { Money::from_double(1e17); }),
+            "Script Error: money! overflow/underflow [money-overflow]");
+  EXPECT_EQ(error_of([] { Money::from_double(-HUGE_VAL); }),
+            "Script Error: money! overflow/underflow [money-overflow]");
+  EXPECT_EQ(error_of([] { Money::from_double(NAN); }),
+            "Script Error: cannot MAKE money! from: 1.#NaN [bad-make-arg]");
+  EXPECT_EQ(error_of([] { Money::from_double(1, "ABC"); }),
+            "Script Error: invalid argument: ABC [invalid-arg]");
 }
 
 TEST(Money, Comparisons) {

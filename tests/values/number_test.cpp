@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -44,6 +45,40 @@ TEST(Currency, CodesAndPositions) {
     ASSERT_EQ(currency_code(i).size(), 3u) << i;
     EXPECT_EQ(currency_index(currency_code(i)), i) << currency_code(i);
   }
+}
+
+// Every standard integer type makes an integer with all its digits.
+TEST(IntegerNumbers, EveryIntegerTypeIsExact) {
+  struct Case {
+    Number n;
+    const char* text;
+    bool negative;
+    std::uint64_t magnitude;
+  };
+  const Case cases[] = {
+      {Number(short{-5}), "-5", true, 5},
+      {Number(static_cast<unsigned char>(200)), "200", false, 200},
+      {Number(std::int8_t{-128}), "-128", true, 128},
+      {Number(4000000000u), "4000000000", false, 4000000000u},
+      {Number(std::size_t{0}), "0", false, 0},
+      {Number(9007199254740993LL), "9007199254740993", false, 9007199254740993u},
+      {Number(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808", true,
+       std::uint64_t{1} << 63},
+      {Number(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615", false,
+       std::numeric_limits<std::uint64_t>::max()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.n.is_integer()) << c.text;
+    EXPECT_EQ(number_text(c.n), c.text);
+    EXPECT_EQ(c.n.integer_negative(), c.negative) << c.text;
+    EXPECT_EQ(c.n.integer_magnitude(), c.magnitude) << c.text;
+  }
+  EXPECT_EQ(Number(std::int64_t{-3000000000}).integer(), -3000000000);
+  EXPECT_TRUE(Number(-2147483647 - 1).fits_int32());
+  EXPECT_FALSE(Number(2147483648u).fits_int32());
+  // The float of a wide integer is its correctly rounded value.
+  EXPECT_EQ(to_float(Number(9007199254740993LL)), 9007199254740992.0);
+  EXPECT_EQ(to_float(Number(std::numeric_limits<std::int64_t>::min())), -0x1p63);
 }
 
 TEST(ToFloat, AllKinds) {
@@ -121,6 +156,10 @@ TEST(Multiply, ResultsAndKinds) {
       {Number(money("-100000")), -1, NumberKind::money, "$1.00000"},
       {Number(money("9999999999999999999999")), -1, NumberKind::money, "-$99999999999999999.99999"},
       {Number(money("1000000000000000000000")), 9, NumberKind::money, "$90000000000000000.00000"},
+      // Integers wider than 32 bits stay exact within the 64-bit ranges.
+      {Number(std::int64_t{3000000000}), -3, NumberKind::integer, "-9000000000"},
+      {Number(std::uint64_t{1} << 62), 3, NumberKind::integer, "13835058055282163712"},
+      {Number(std::int64_t{-4611686018427387904}), 2, NumberKind::integer, "-9223372036854775808"},
   };
   for (const auto& c : cases) {
     const Number r = multiply(c.n, c.factor);
@@ -143,6 +182,9 @@ TEST(Multiply, Overflow) {
       {Number(money("1000000000000000000000")), -10,
        "Script Error: money! overflow/underflow [money-overflow]"},
       {Number(money("1")), -2147483647 - 1, "no error"},
+      {Number(std::uint64_t{1} << 63), 2, "Math Error: math or number overflow [overflow]"},
+      {Number(std::int64_t{-4611686018427387905}), 2,
+       "Math Error: math or number overflow [overflow]"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of([&] { multiply(c.n, c.factor); }), c.error) << number_text(c.n);

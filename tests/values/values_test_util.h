@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "maskfmt/number.h"
+#include "values/money_units.h"
 
 namespace maskfmt::testing {
 
@@ -18,7 +19,9 @@ inline Money money(std::string_view units, std::string_view code = {}) {
     m.negative = true;
     units.remove_prefix(1);
   }
-  for (char c : units) m.units = m.units * 10 + static_cast<unsigned>(c - '0');
+  uint128 count = 0;
+  for (char c : units) count = count * 10 + static_cast<unsigned>(c - '0');
+  set_units(m, count);
   return m;
 }
 

@@ -8,7 +8,7 @@
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
 #include "eval/runtime.h"
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

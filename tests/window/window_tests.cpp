@@ -10,7 +10,7 @@
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
 #include "eval/runtime.h"
-#include "maskfmt/locale.h"
+#include "locale/record.h"
 
 using maskfmt::app::TesterWindow;
 

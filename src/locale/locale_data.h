@@ -1,0 +1,39 @@
+// The data of one locale, resolved and self-contained: what a locale object (maskfmt::Locale)
+// is built from. The built-in locales give it from their entries; locales from other sources
+// (generated CLDR data, locales defined at run time) give the same record.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "locale/record.h"
+
+namespace maskfmt {
+
+struct LocaleData {
+  std::string key;               // "de"
+  std::string lang_name;         // the language's own name: "Deutsch"
+  std::string numbering_system;  // id of the default numbering system: "latn"
+  std::string currency;          // default currency code: "EUR"
+  // The rows of the numbering system and of its finance variant (the system itself when it has
+  // none); nullptr when the id names no row.
+  const NumberingSystem* digits = nullptr;
+  const NumberingSystem* fin_digits = nullptr;
+  SymbolTable symbols;  // of the default numbering system
+  FormatTable formats;  // named formats of the default numbering system
+  const CurrencyNames* currency_names = nullptr;
+  PluralRule plural = nullptr;  // cardinal rule; nullptr for none (quv)
+};
+
+// The data of a locale entry, with the built-in numbering systems and cardinal rules.
+LocaleData locale_data_of(const LocaleEntry& entry);
+
+// The built-in locales ar de en es fr ru zh quv as installed into the record, but built once and
+// never changed: readable from any thread, independent of the record.
+const LocaleList& builtin_locales();
+
+// The data of a built-in locale by key, ignoring case; none for another key.
+std::optional<LocaleData> builtin_locale_data(std::string_view key);
+
+}  // namespace maskfmt

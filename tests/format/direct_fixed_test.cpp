@@ -1,0 +1,101 @@
+// The direct writer of bare fixed masks against the driver's steps: the same mask analysed with
+// and without the direct path must give the same text for every value and locale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "format/charmap.h"
+#include "format/engine.h"
+#include "format/mask.h"
+#include "maskfmt/number.h"
+
+namespace {
+
+using maskfmt::Number;
+namespace engine = maskfmt::engine;
+
+struct Rng {
+  std::uint64_t s;
+  std::uint64_t next() {  // splitmix64
+    std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+};
+
+Number random_value(Rng& r) {
+  const double sign = r.next() % 2 ? -1.0 : 1.0;
+  switch (r.next() % 6) {
+    case 0: {
+      const double m = 1.0 + static_cast<double>(r.next() >> 11) * 0x1.0p-53 * 9.0;
+      return Number(sign * m * std::pow(10.0, static_cast<int>(r.next() % 30) - 12));
+    }
+    case 1:  // short decimals and exact ties
+      return Number(sign * (static_cast<double>(r.next() % 100000) + 0.5 * (r.next() % 2)) /
+                    std::pow(10.0, static_cast<int>(r.next() % 6)));
+    case 2:
+      return Number(maskfmt::percent(sign * static_cast<double>(r.next() % 1000000) / 1000.0));
+    case 3:
+      return Number(static_cast<std::int64_t>(r.next()));
+    case 4:
+      return Number(static_cast<std::int32_t>(r.next() % 200001) - 100000);
+    default: {
+      const double values[] = {0.0, -0.0, 0.004, -0.004, 0.005, 999.995, 1e15, NAN, INFINITY};
+      return Number(values[r.next() % std::size(values)]);
+    }
+  }
+}
+
+std::string through(const Number& v, const engine::MaskAnalysis& m, const engine::CharMaps& maps) {
+  std::string out;
+  try {
+    engine::format_number_with_mask(v, m, maps, out);
+  } catch (const maskfmt::Error& e) {
+    return "error: " + e.message();
+  }
+  return out;
+}
+
+TEST(DirectFixed, WritesWhatTheDriverWrites) {
+  const char* const masks[] = {"# ##0.00",
+                               "# ##0.###",
+                               "0.00",
+                               "#0.0#",
+                               "0.##",
+                               "#.##",
+                               "## ##0.0",
+                               "0 000.00",
+                               "00 00 00.##",
+                               "# 0.0",
+                               "0.0000000000000000000000",
+                               "# ### ### ### ##0.#####",
+                               "0000 0000 0000 0000 0000 0000.0"};
+  const char* const locales[] = {"testing", "en", "fr", "ar", "ru", "quv"};
+  Rng rng{20261216};
+  int direct = 0;
+  for (const char* text : masks) {
+    const engine::MaskAnalysis fast = engine::analyze_mask(text);
+    engine::MaskAnalysis slow = fast;
+    slow.direct_fixed = false;
+    direct += fast.direct_fixed;
+    for (const char* locale : locales) {
+      const engine::CharMaps& maps = engine::charmaps_for(locale);
+      for (int i = 0; i < 2000; ++i) {
+        const Number v = random_value(rng);
+        EXPECT_EQ(through(v, fast, maps), through(v, slow, maps))
+            << text << " in " << locale << " for " << maskfmt::number_text(v);
+      }
+    }
+  }
+  EXPECT_EQ(direct, static_cast<int>(std::size(masks)));  // every mask above takes the path
+  // Masks the path must leave to the driver.
+  for (const char* text : {" ##0.00", "#  ##0.00", "#### ##0.00", "0.0 0", "0.05", "0#.00"}) {
+    EXPECT_FALSE(engine::analyze_mask(text).direct_fixed) << text;
+  }
+}
+
+}  // namespace
