@@ -168,13 +168,12 @@ TEST(Startup, StandardModulesStartWithTheSelfCheckFacility) {
 
 namespace {
 
-// Every module's load-time lists with a collection after every few allocations: a value that a
-// native or the evaluator forgot to keep reachable is freed while in use, and the checks (or
-// ASan) see it. (Collecting after every single allocation makes the lists that loop over large
-// inputs quadratic; the runtime's own stress cases in tests/eval do that.)
-TEST(StartupUnderGarbageCollection, EveryCheckPassesWhenCollectingOften) {
+// Every module's load-time lists with a collection at every safe point that follows an
+// allocation: a value that a native or the evaluator forgot to keep reachable is freed while in
+// use, and the checks (or ASan) see it.
+TEST(StartupUnderGarbageCollection, EveryCheckPassesWhenCollectingAtEveryStep) {
   Runtime rt;
-  rt.gc_stress = 256;
+  rt.gc_stress = 1;
   std::ostringstream out;
   StartupResult result = maskfmt::app::run_startup(rt, maskfmt::app::standard_modules(), out);
   EXPECT_EQ(result.status, StartupStatus::passed) << out.str();
