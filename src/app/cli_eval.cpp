@@ -30,17 +30,20 @@ int eval_command(Args args) {
     code = std::string(args[0]);
   }
   script::Runtime rt;
-  script::Outcome r = rt.protect([&] { return rt.do_text(code); });
+  // The source form is made inside the protected call: a result too deep to write is an error.
+  std::string result;
+  script::Outcome r = rt.protect([&] {
+    script::Value v = rt.do_text(code);
+    if (v.kind != script::Kind::unset) result = rt.mold(v) + "\n";
+    return v;
+  });
   std::fflush(stdout);
   if (!r.ok) {
     std::string text = rt.error_text(r.error) + "\n";
     std::fputs(text.c_str(), stderr);
     return 1;
   }
-  if (r.value.kind != script::Kind::unset) {
-    std::string text = rt.mold(r.value) + "\n";
-    std::fputs(text.c_str(), stdout);
-  }
+  std::fputs(result.c_str(), stdout);
   return 0;
 }
 

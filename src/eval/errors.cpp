@@ -37,6 +37,7 @@ constexpr std::array catalog{
     Entry{"stack-overflow", "internal", "stack overflow: calls nested deeper than :arg1"},
     Entry{"too-deep", "script", "nesting deeper than :arg1 levels"},
     Entry{"no-memory", "internal", "not enough memory"},
+    Entry{"internal-fault", "internal", "internal fault: @arg1"},
     Entry{"too-long", "script", "series longer than :arg1 items"},
     Entry{"not-aligned", "user", "@arg1"},
     // math

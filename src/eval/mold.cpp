@@ -94,7 +94,9 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
 
 class Molder {
  public:
-  Molder(Runtime& rt, MoldOptions opt) : rt_(rt), opt_(opt) {}
+  // `nest` is the nesting depth the value is written at (inside an error text, the depth of the
+  // value that holds the error).
+  Molder(Runtime& rt, MoldOptions opt, int nest = 0) : rt_(rt), opt_(opt), nest_(nest) {}
 
   std::string out;
 
@@ -133,8 +135,13 @@ class Molder {
         return;
       }
     }
-    if (static_cast<int>(active_.size()) >= rt_.max_value_depth)
-      rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+    if (static_cast<int>(active_.size()) >= rt_.max_value_depth) {
+      if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      out += open;
+      out += "...";
+      out += close;
+      return;
+    }
     active_.push_back(s);
     std::size_t from = static_cast<std::size_t>(v.index);
     if (top_only) {
@@ -151,7 +158,7 @@ class Molder {
     Series* s = v.b.ser;
     if (v.kind == Kind::get_path) out += ':';
     if (v.kind == Kind::lit_path) out += '\'';
-    for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size() && !full(); ++i) {
       if (i > static_cast<std::size_t>(v.index)) out += '/';
       mold(s->cells[i], depth);
     }
@@ -169,19 +176,20 @@ class Molder {
   }
 
   void mold(const Value& v, int depth, bool top_only = false) {
-    // Every nesting (lists, paths, maps, objects, error arguments) is bounded, cycles included.
+    // Every nesting (lists, paths, maps, objects, error arguments) is bounded, cycles included;
+    // with `elide` what lies deeper is written as "...".
+    if (nest_ >= rt_.max_value_depth) {
+      if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      out += "...";
+      return;
+    }
     struct Nest {
-      Molder& m;
-      explicit Nest(Molder& molder) : m(molder) {
-        if (++m.nest_ > m.rt_.max_value_depth) {
-          --m.nest_;
-          m.rt_.raise("too-deep", {integer_value(m.rt_.max_value_depth)});
-        }
-      }
+      int& n;
+      explicit Nest(int& nest) : n(nest) { ++n; }
       Nest(const Nest&) = delete;
       Nest& operator=(const Nest&) = delete;
-      ~Nest() { --m.nest_; }
-    } nest(*this);
+      ~Nest() { --n; }
+    } nest(nest_);
     switch (v.kind) {
       case Kind::unset:
         out += "unset";
@@ -332,7 +340,10 @@ class Molder {
       }
       case Kind::object: {
         Context* c = v.b.ctx;
-        enter(c);
+        if (!enter(c)) {
+          out += "make object! [...]";
+          return;
+        }
         out += "make object! [";
         std::size_t first = 0;
         if (!c->names.empty() && rt_.same_word(c->names[0], rt_.sym.self)) first = 1;
@@ -348,7 +359,7 @@ class Molder {
         Function* f = v.b.fn;
         if (f->spec) {
           Value spec = rt_.make_series(Kind::list, f->spec);
-          Molder inner(rt_, MoldOptions{true, false, 0});
+          Molder inner(rt_, MoldOptions{.flat = true, .elide = opt_.elide}, nest_);
           inner.mold(spec, 0);
           out += inner.out;
         }
@@ -405,19 +416,24 @@ class Molder {
   MoldOptions opt_;
   std::vector<const void*> objects_;
   std::vector<Series*> active_;
-  int nest_ = 0;
+  int nest_;
 
   std::string tail_text(const Value& v) {
     const std::u32string& c = v.b.ser->chars;
     std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
     return utf8_encode(std::u32string_view(c).substr(from));
   }
-  void enter(const void* p) {
+  // False (with elide) for an object already being written or nested too deep.
+  bool enter(const void* p) {
+    bool ok = static_cast<int>(objects_.size()) < rt_.max_value_depth;
     for (const void* o : objects_)
-      if (o == p) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
-    if (static_cast<int>(objects_.size()) >= rt_.max_value_depth)
-      rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      if (o == p) ok = false;
+    if (!ok) {
+      if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      return false;
+    }
     objects_.push_back(p);
+    return true;
   }
   void leave() { objects_.pop_back(); }
 };
@@ -431,8 +447,65 @@ std::string Runtime::mold(const Value& v, MoldOptions opt) {
 
 namespace {
 
-void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
-  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool elide);
+
+// The source form of a value written at nesting `depth` (inside an error text: never raises).
+std::string mold_at(Runtime& rt, const Value& v, int depth, bool elide) {
+  Molder m(rt, MoldOptions{.elide = elide}, depth);
+  m.mold(v, 0);
+  return std::move(m.out);
+}
+
+// The message line of an error value at nesting `depth`; the source or display forms of its
+// arguments are written with deep parts elided, so building it never raises.
+std::string message_at(Runtime& rt, const Value& error, int depth) {
+  ErrorObj* e = error.b.err;
+  if (!e->message.empty()) return e->message;
+  std::string_view tpl = catalog_template(rt.name_of(e->id));
+  if (tpl.empty()) tpl = catalog_template(rt.name_of(rt.canon(e->id)));
+  bool plain = rt.same_word(e->type, rt.sym.syntax);
+  std::string out;
+  for (std::size_t i = 0; i < tpl.size(); ++i) {
+    char c = tpl[i];
+    if ((c == ':' || c == '@') && tpl.substr(i + 1, 3) == "arg" && i + 4 < tpl.size()) {
+      std::size_t n = static_cast<std::size_t>(tpl[i + 4] - '1');
+      Value arg = n < e->args.size() ? e->args[n] : none_value();
+      if (plain || c == '@') {
+        form_into(rt, out, arg, depth + 1, true);
+      } else {
+        out += mold_at(rt, arg, depth + 1, true);
+      }
+      i += 4;
+    } else {
+      out += c;
+    }
+  }
+  if (tpl.empty()) {
+    out = rt.name_of(e->id);
+    for (const Value& a : e->args) {
+      out += ' ';
+      out += mold_at(rt, a, depth + 1, true);
+    }
+  }
+  return out;
+}
+
+std::string error_text_at(Runtime& rt, const Value& error, int depth) {
+  ErrorObj* e = error.b.err;
+  std::string out =
+      "*** " + category_title(rt.name_of(rt.canon(e->type))) + ": " + message_at(rt, error, depth);
+  out += "\n*** Where: ";
+  out += e->where ? rt.name_of(e->where) : "???";
+  if (!e->stack.empty()) out += "\n*** Stack: " + e->stack;
+  return out;
+}
+
+void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool elide) {
+  if (depth > rt.max_value_depth) {
+    if (!elide) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+    out += "...";
+    return;
+  }
   switch (v.kind) {
     case Kind::unset:
       return;
@@ -457,7 +530,7 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
       for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
         if (!first) out += ' ';
         first = false;
-        form_into(rt, out, s->cells[i], depth + 1);
+        form_into(rt, out, s->cells[i], depth + 1, elide);
       }
       return;
     }
@@ -468,7 +541,7 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
       out += rt.name_of(v.a.sym);
       return;
     case Kind::error:
-      out += rt.error_text(v);
+      out += error_text_at(rt, v, depth);
       return;
     case Kind::object: {
       Context* c = v.b.ctx;
@@ -477,12 +550,15 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
         if (rt.same_word(c->names[i], rt.sym.self)) continue;
         if (!first) out += '\n';
         first = false;
-        out += rt.name_of(c->names[i]) + ": " + rt.mold(c->values[i], {true, false, 0});
+        out += rt.name_of(c->names[i]) + ": ";
+        Molder m(rt, MoldOptions{.flat = true, .elide = elide}, depth + 1);
+        m.mold(c->values[i], 0);
+        out += m.out;
       }
       return;
     }
     default:
-      out += rt.mold(v);
+      out += mold_at(rt, v, depth, elide);
       return;
   }
 }
@@ -491,8 +567,16 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
 
 std::string Runtime::form(const Value& v) {
   std::string out;
-  form_into(*this, out, v, 0);
+  form_into(*this, out, v, 0, false);
   return out;
+}
+
+std::string Runtime::error_message(const Value& error) {
+  return message_at(*this, error, 0);
+}
+
+std::string Runtime::error_text(const Value& error) {
+  return error_text_at(*this, error, 0);
 }
 
 }  // namespace maskfmt::script

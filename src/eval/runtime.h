@@ -38,6 +38,8 @@ struct MoldOptions {
   bool flat = false;      // everything on one line (line-start flags ignored)
   bool only = false;      // a list without its outer brackets
   std::size_t limit = 0;  // cut to this many characters (0: no cut)
+  bool elide = false;     // nesting past the depth limit (or a cycle of objects) written as
+                          // "..." instead of raising too-deep
 };
 
 // The result of a protected evaluation: the value, or the error value standing for the error or
@@ -164,7 +166,8 @@ class Runtime {
   [[noreturn]] void raise(std::string_view id, std::vector<Value> args = {});
   [[noreturn]] void raise_value(const Value& error);
   [[noreturn]] void raise_user(std::string_view message);
-  // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded).
+  // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded). Never
+  // raises: arguments nested too deep for their source form are written with "..." inside.
   std::string error_text(const Value& error);
   std::string error_message(const Value& error);  // the message line alone
   // Runs `f`, turning an error (and, with capture_exits, a non-local exit) into an Outcome.

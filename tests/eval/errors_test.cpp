@@ -173,5 +173,43 @@ TEST(Errors, DeepValuesFailCleanly) {
             0u);
 }
 
+// Every path that writes an error's text or a result's source form after an evaluation: deep
+// values become an error text (or are written with "..." inside an error text), never an abort.
+TEST(Errors, TextsOfDeepValuesNeverEscapeAsExceptions) {
+  const std::string deep = "x: [] loop 600 [x: reduce [x]] ";
+  const std::string too_deep = "*** Script Error: nesting deeper than 512 levels\n";
+  struct Case {
+    std::string code;
+    std::string text_start;  // the start of the result or error text
+  } cases[] = {
+      {deep + "x", too_deep},
+      {deep + "form x", too_deep},
+      {deep + "throw x", "*** Throw Error: no catch for throw: [[[["},
+      {deep + "cause-error 'script 'invalid-arg reduce [x]",
+       "*** Script Error: invalid argument: [["},
+      {deep + "cause-error 'user 'message reduce [x]", "*** User Error: "},
+      {deep + "form try [cause-error 'user 'message reduce [x]]", "\"*** User Error: ...^/"},
+      {deep + "mold try [cause-error 'script 'invalid-arg reduce [x]]", too_deep},
+      {"o: object [a: 1] o/a: o throw o", "*** Throw Error: no catch for throw: make object! [a: "},
+      {"e: make error! \"x\" loop 2000 [e: make error! compose [arg1: (e)]] form e",
+       "{*** User Error: *** User Error: "},
+  };
+  for (const Case& c : cases) {
+    Runtime rt;
+    const std::string text = run(rt, c.code);
+    EXPECT_EQ(text.rfind(c.text_start, 0), 0u) << c.code << "\n" << text.substr(0, 200);
+    EXPECT_EQ(rt.depth, 0) << c.code;
+  }
+  // The elided part stands where the nesting limit is reached.
+  Runtime rt;
+  const std::string thrown = run(rt, deep + "throw x");
+  EXPECT_NE(thrown.find("[[[...]]]"), std::string::npos);
+  EXPECT_LT(thrown.size(), 1200u);
+  // Protected calls turn library exceptions into error values too.
+  Outcome r = rt.protect([]() -> Value { throw std::out_of_range("index 7"); });
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(rt.error_text(r.error), "*** Internal Error: internal fault: index 7\n*** Where: ???");
+}
+
 }  // namespace
 }  // namespace maskfmt::script
