@@ -394,7 +394,7 @@ Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
   if (a.kind == Kind::char_ || b.kind == Kind::char_) {
     auto code = [](const Value& v) { return v.kind == Kind::char_ ? integer_value(v.a.ch) : v; };
     Value r = arith(rt, op, code(a), code(b));
-    if (r.kind != Kind::integer || r.a.i < 0 || r.a.i > 0x10FFFF) overflow(rt);
+    if (r.kind != Kind::integer || !is_unicode_scalar(r.a.i)) overflow(rt);
     return char_value(static_cast<char32_t>(r.a.i));
   }
   if (a.kind == Kind::time || b.kind == Kind::time) {

@@ -224,7 +224,7 @@ class Reader {
           if (d < 0) raise_invalid("string!", text_, start);
           cp = cp * 16 + static_cast<char32_t>(d);
         }
-        if (cp > 0x10FFFF) raise_invalid("string!", text_, start);
+        if (!is_unicode_scalar(cp)) raise_invalid("string!", text_, start);
         return cp;
       }
       default:

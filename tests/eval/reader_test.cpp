@@ -194,6 +194,34 @@ TEST(Reader, SyntaxErrors) {
   for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.message) << c.text;
 }
 
+// Characters are Unicode scalar values: the surrogates U+D800 to U+DFFF, like the code points
+// above U+10FFFF, have no UTF-8 form, wherever a code point is made from a number.
+TEST(Reader, CodePointsAreUnicodeScalarValues) {
+  struct Case {
+    std::string code;
+    std::string result;
+  } cases[] = {
+      {"\"^(D7FF)^(E000)^(10FFFF)\"", "\"\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF\""},
+      {"\"^(D800)\"", "*** Syntax Error: (line 1) invalid string! at \"^(D800)\"\n*** Where: ???"},
+      {"\"^(dfff)\"", "*** Syntax Error: (line 1) invalid string! at \"^(dfff)\"\n*** Where: ???"},
+      {"#\"^(DC00)\"", "*** Syntax Error: (line 1) invalid string! at \"^(DC00)\"\n*** Where: ???"},
+      {"\"^(110000)\"",
+       "*** Syntax Error: (line 1) invalid string! at \"^(110000)\"\n*** Where: ???"},
+      {"\"\xED\xA0\x80\"",
+       "*** Syntax Error: (line 1) invalid character at \"\xED\xA0\x80\"\n"
+       "*** Where: ???"},
+      {"to char! 55295", "#\"\xED\x9F\xBF\""},
+      {"to char! 55296", "*** Script Error: value out of range: 55296\n*** Where: to"},
+      {"to char! 57343", "*** Script Error: value out of range: 57343\n*** Where: to"},
+      {"to char! 1114112", "*** Script Error: value out of range: 1114112\n*** Where: to"},
+      {"#\"^(D7FF)\" + 1", "*** Math Error: math or number overflow\n*** Where: +"},
+      {"#\"^(E000)\" - 1", "*** Math Error: math or number overflow\n*** Where: -"},
+      {"#\"^(E000)\" + 1", "#\"\xEE\x80\x81\""},
+      {"to string! #{EDA080}", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing::run(c.code), c.result) << c.code;
+}
+
 TEST(Reader, ReadNextReadsOneValueFromAnOffset) {
   Runtime rt;
   std::string text = "ab (1 + 2) <t(x)>; c\n";
