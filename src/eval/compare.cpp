@@ -174,6 +174,70 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
 
 }  // namespace
 
+namespace {
+
+std::size_t mix(std::size_t h, std::size_t x) {
+  return h ^ (x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
+}  // namespace
+
+// Mirrors equal_depth: every number hashes as its float (equal numbers of different kinds are
+// equal as floats; 0.0 and -0.0 alike), words by their canonical symbol, strings and characters
+// with letter case folded unless strict; kinds that equal only by identity hash their object.
+std::size_t ValueHasher::hash(const Value& v, int depth) {
+  if (is_number(v.kind)) {
+    double d = number_as_float(v);
+    if (d == 0.0) d = 0.0;
+    return mix(strict_ ? static_cast<std::size_t>(v.kind) : 1, std::hash<double>{}(d));
+  }
+  if (is_word(v.kind)) {
+    return mix(strict_ ? static_cast<std::size_t>(v.kind) : 2,
+               strict_ ? v.a.sym : rt_.canon(v.a.sym));
+  }
+  std::size_t h = static_cast<std::size_t>(v.kind);
+  switch (v.kind) {
+    case Kind::logic:
+    case Kind::pair:
+    case Kind::datatype:
+    case Kind::typeset:
+      return mix(h, std::hash<std::uint64_t>{}(v.a.u));
+    case Kind::char_:
+      return mix(h, strict_ ? v.a.ch : fold(v.a.ch));
+    case Kind::time:
+      return mix(h, std::hash<double>{}(v.a.d == 0.0 ? 0.0 : v.a.d));
+    case Kind::tuple:
+      for (int i = 0; i < v.extra; ++i) h = mix(h, v.a.bytes[i]);
+      return h;
+    case Kind::map:
+      return mix(h, v.b.map->items.size());
+    case Kind::object:
+      return mix(h, v.b.ctx->names.size());
+    case Kind::error:
+      return mix(h, std::hash<const void*>{}(v.b.err));
+    default:
+      break;
+  }
+  if (is_function(v.kind)) return mix(h, std::hash<const void*>{}(v.b.fn));
+  if (!is_series(v.kind)) return h;
+  const std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
+  h = mix(h, buffer_size(v) - from);
+  if (is_string(v.kind)) {
+    for (std::size_t k = from; k < v.b.ser->chars.size(); ++k)
+      h = mix(h, strict_ ? v.b.ser->chars[k] : fold(v.b.ser->chars[k]));
+    return h;
+  }
+  if (v.kind == Kind::binary)
+    return mix(h, std::hash<std::string_view>{}(std::string_view(v.b.ser->bytes).substr(from)));
+  if (depth >= max_depth) return h;
+  const auto key = std::make_tuple(static_cast<const void*>(v.b.ser), from, depth);
+  if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+  for (std::size_t k = from; k < v.b.ser->cells.size(); ++k)
+    h = mix(h, hash(v.b.ser->cells[k], depth + 1));
+  memo_.emplace(key, h);
+  return h;
+}
+
 bool Runtime::equal(const Value& a, const Value& b, bool strict) {
   return equal_depth(*this, a, b, strict, 0);
 }
