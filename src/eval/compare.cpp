@@ -95,6 +95,7 @@ bool cells_equal(Runtime& rt, const Value& a, const Value& b, bool strict, int d
 
 bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+  rt.count_steps();
   if (is_number(a.kind) && is_number(b.kind)) {
     if (strict && a.kind != b.kind) return false;
     if (a.kind == Kind::money || b.kind == Kind::money) {
@@ -303,6 +304,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
     std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
     std::size_t n = buffer_size(v) - from;
     if (part >= 0) n = std::min(n, static_cast<std::size_t>(part));
+    rt.count_steps(n + 1);
     if (is_string(v.kind)) {
       dst->chars = src->chars.substr(from, n);
     } else if (v.kind == Kind::binary) {

@@ -92,6 +92,9 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
   out += braces ? '}' : '"';
 }
 
+// The longest text that mold and form write, in bytes: the length of the longest string.
+constexpr std::size_t max_text_bytes = std::size_t{1} << 24;
+
 class Molder {
  public:
   // `nest` is the nesting depth the value is written at (inside an error text, the depth of the
@@ -181,6 +184,15 @@ class Molder {
     if (nest_ >= rt_.max_value_depth) {
       if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
       out += "...";
+      return;
+    }
+    if (!opt_.elide) {
+      // Shared lists are written once per reference, so the text of a small value can be
+      // huge: it is bounded like the strings it may become.
+      rt_.count_steps();
+      if (out.size() > max_text_bytes)
+        rt_.raise("too-long", {integer_value(static_cast<std::int64_t>(max_text_bytes))});
+    } else if (out.size() > max_text_bytes) {
       return;
     }
     struct Nest {
@@ -506,6 +518,11 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool el
     out += "...";
     return;
   }
+  if (out.size() > max_text_bytes) {
+    if (!elide) rt.raise("too-long", {integer_value(static_cast<std::int64_t>(max_text_bytes))});
+    return;
+  }
+  if (!elide) rt.count_steps();
   switch (v.kind) {
     case Kind::unset:
       return;

@@ -98,6 +98,7 @@ std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Va
   // past the longest one allowed.
   auto check_size = [&](std::size_t unit) -> std::size_t {
     if (unit == 0) return 0;
+    rt.count_steps(unit * static_cast<std::uint64_t>(std::min<std::int64_t>(count, 1 << 30)));
     const std::size_t room = max_series_items - std::min(max_series_items, buffer_size(series));
     if (static_cast<std::uint64_t>(count) > room / unit)
       rt.raise("too-long", {integer_value(static_cast<std::int64_t>(max_series_items))});

@@ -87,6 +87,16 @@ class Runtime {
   int max_depth = 1000;       // nested evaluations (calls, groups, arguments)
   int max_read_depth = 512;   // nested lists in source text
   int max_value_depth = 512;  // nested lists when copying, comparing or molding
+  // Evaluation steps (terms evaluated, calls, items made in bulk by natives) allowed before the
+  // error "too-many-steps"; 0: no limit. A host that runs untrusted code sets it; `steps`
+  // counts from the runtime's creation (reset it to start a new budget).
+  std::uint64_t max_steps = 0;
+  std::uint64_t steps = 0;
+  void count_steps(std::uint64_t n = 1) {
+    steps += n;
+    if (max_steps != 0 && steps > max_steps)
+      raise("too-many-steps", {integer_value(static_cast<std::int64_t>(max_steps))});
+  }
 
   // ---- symbols: interned names; canonical ids ignore letter case
   std::uint32_t intern(std::string_view name);

@@ -211,5 +211,40 @@ TEST(Errors, TextsOfDeepValuesNeverEscapeAsExceptions) {
   EXPECT_EQ(rt.error_text(r.error), "*** Internal Error: internal fault: index 7\n*** Where: ???");
 }
 
+// A host that runs untrusted code bounds its work: every evaluation step, bulk items made by a
+// native, items copied or compared and values written count against max_steps.
+TEST(Errors, StepBudgetEndsRunawayEvaluation) {
+  const std::string over = "*** Script Error: evaluation longer than 20000 steps\n";
+  for (const char* code : {
+           "forever []",
+           "forever [try [1]]",
+           "f: does [try [f] f] f",
+           "loop 100000000 []",
+           "s: copy \"\" loop 100 [append/dup s \"x\" 1000]",
+           "x: [] loop 40 [x: reduce [x x]] copy/deep x",
+           "x: [] y: [] loop 40 [x: reduce [x x] y: reduce [y y]] x = y",
+           "x: [] loop 40 [x: reduce [x x]] mold x",
+       }) {
+    Runtime rt;
+    rt.max_steps = 20000;
+    const std::string text = run(rt, code);
+    EXPECT_EQ(text.rfind(over, 0), 0u) << code << "\n" << text.substr(0, 200);
+    // A fresh budget: the runtime goes on working.
+    rt.steps = 0;
+    EXPECT_EQ(run(rt, "1 + 2"), "3");
+  }
+  Runtime unlimited;
+  EXPECT_EQ(run(unlimited, "n: 0 loop 30000 [n: n + 1] n"), "30000");
+}
+
+// Shared lists are written once per reference: the text of such a value is bounded like the
+// strings it may become, not by the memory of the machine.
+TEST(Errors, TextsOfSharedListsAreBounded) {
+  EXPECT_EQ(run("x: [] loop 40 [x: reduce [x x]] mold x"),
+            "*** Script Error: series longer than 16777216 items\n*** Where: mold");
+  EXPECT_EQ(run("x: [a] loop 40 [x: reduce [x x]] form x"),
+            "*** Script Error: series longer than 16777216 items\n*** Where: form");
+}
+
 }  // namespace
 }  // namespace maskfmt::script
