@@ -55,8 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
   } else {
-    values = {Number(0), Number(-1234567), Number(0.026), Number(-1e300), Number(5e-324),
-              Number(maskfmt::percent(0.125)), Number(maskfmt::Money::parse("EUR$1234.5")),
+    values = {Number(0),
+              Number(-1234567),
+              Number(0.026),
+              Number(-1e300),
+              Number(5e-324),
+              Number(maskfmt::percent(0.125)),
+              Number(maskfmt::Money::parse("EUR$1234.5")),
               Number(maskfmt::Money::parse("-$0.00001"))};
   }
   std::optional<maskfmt::Mask> compiled;
@@ -78,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       const Result through = capture([&] { return compiled->format(value, locale); });
       if (direct.ok != through.ok || direct.text != through.text)
-        maskfmt::fuzz::fail("compiled and uncompiled results differ",
-                            std::string(mask) + " in " + locale + "\n" + direct.text + "\n" +
-                                through.text);
+        maskfmt::fuzz::fail(
+            "compiled and uncompiled results differ",
+            std::string(mask) + " in " + locale + "\n" + direct.text + "\n" + through.text);
     }
   }
   return 0;

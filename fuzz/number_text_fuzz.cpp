@@ -49,13 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (scan.end > text.size()) maskfmt::fuzz::fail("scan ends past the text", text);
       if (scan.status == maskfmt::NumberScan::Status::number) round_trip(scan.value);
     } catch (const maskfmt::Error& e) {
-      if (e.category() != maskfmt::Category::syntax) maskfmt::fuzz::fail("not a syntax error", e.what());
+      if (e.category() != maskfmt::Category::syntax)
+        maskfmt::fuzz::fail("not a syntax error", e.what());
     }
   }
   try {
     round_trip(maskfmt::read_number(text));
   } catch (const maskfmt::Error& e) {
-    if (e.category() != maskfmt::Category::syntax) maskfmt::fuzz::fail("not a syntax error", e.what());
+    if (e.category() != maskfmt::Category::syntax)
+      maskfmt::fuzz::fail("not a syntax error", e.what());
   }
   // The input's first 8 bytes as a float, a percent and an integer: values that arithmetic makes
   // and no text gives directly.

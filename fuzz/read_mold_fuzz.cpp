@@ -25,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     second = rt.mold(again);
     return again;
   });
-  if (!back.ok) maskfmt::fuzz::fail("source form does not read", first + "\n" + rt.error_text(back.error));
-  if (second != first) maskfmt::fuzz::fail("source form changes when read back", first + "\n" + second);
+  if (!back.ok)
+    maskfmt::fuzz::fail("source form does not read", first + "\n" + rt.error_text(back.error));
+  if (second != first)
+    maskfmt::fuzz::fail("source form changes when read back", first + "\n" + second);
   const Outcome same = rt.protect([&] { return logic_value(rt.equal(values, again, true)); });
-  if (!same.ok || !same.value.truthy())
-    maskfmt::fuzz::fail("values read back differ", first);
+  if (!same.ok || !same.value.truthy()) maskfmt::fuzz::fail("values read back differ", first);
   return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return v;
   });
   maskfmt::fuzz::check_error(rt, r);
-  if (rt.depth != 0 || !rt.call_stack.empty()) maskfmt::fuzz::fail("evaluator state left over", text);
+  if (rt.depth != 0 || !rt.call_stack.empty())
+    maskfmt::fuzz::fail("evaluator state left over", text);
   // The runtime stays usable after whatever the input did.
   const Outcome after = rt.protect([&] { return rt.do_text("1 + 2"); });
   if (rt.steps <= rt.max_steps && (!after.ok || after.value.kind != Kind::integer))

@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // expect catches everything the expression raises; only the budget and the limits of the
   // tracer itself may end it with an error.
   std::string report;
-  const Outcome expected = rt.protect([&] {
-    return logic_value(maskfmt::selfcheck::expect(rt, rt.copy(code, true), &report));
-  });
+  const Outcome expected = rt.protect(
+      [&] { return logic_value(maskfmt::selfcheck::expect(rt, rt.copy(code, true), &report)); });
   maskfmt::fuzz::check_error(rt, expected);
   // trace-deep with an inspect callback that keeps every value, the way expect uses it.
   rt.steps = 0;
@@ -35,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](const Value&) {});
   });
   maskfmt::fuzz::check_error(rt, traced);
-  if (rt.depth != 0 || !rt.call_stack.empty()) maskfmt::fuzz::fail("evaluator state left over", text);
+  if (rt.depth != 0 || !rt.call_stack.empty())
+    maskfmt::fuzz::fail("evaluator state left over", text);
   return 0;
 }
