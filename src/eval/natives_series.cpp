@@ -398,7 +398,29 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
     }
     return true;
   };
-  return scan_for(from, size, needle.size(), last, match_at);
+  bool patterns = false;
+  for (const Value& y : needle) patterns |= y.kind == Kind::datatype || y.kind == Kind::typeset;
+  if (patterns || needle.size() < 2) return scan_for(from, size, needle.size(), last, match_at);
+  // A needle of values: windows whose rolling hash of item hashes differs cannot match (equal
+  // items hash alike), so items are compared only where the hashes agree.
+  if (size < from + needle.size()) return -1;
+  ValueHasher hasher(rt, strict);
+  constexpr std::uint64_t base = 1000003;
+  std::uint64_t want = 0, window = 0, top = 1;
+  for (std::size_t j = 0; j < needle.size(); ++j) {
+    want = want * base + hasher(needle[j]);
+    window = window * base + hasher(c[from + j]);
+    if (j > 0) top *= base;
+  }
+  std::int64_t found = -1;
+  for (std::size_t k = from;; ++k) {
+    if (window == want && match_at(k)) {
+      found = static_cast<std::int64_t>(k);
+      if (!last) return found;
+    }
+    if (k + needle.size() >= size) return found;
+    window = (window - top * hasher(c[k])) * base + hasher(c[k + needle.size()]);
+  }
 }
 
 Value n_find(Runtime& rt, A a) {

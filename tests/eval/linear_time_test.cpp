@@ -40,6 +40,14 @@ TEST(LinearTime, RepeatedInsertsMatchesAndSets) {
       {"find next \"abab\" \"ab\"", "\"ab\""},
       {"find/last #{0102030102} #{0102}", "#{0102}"},
       {"find #{0102} #{}", "#{0102}"},
+      {"find [1 2 3 1 2 4] [1 2 4]", "[1 2 4]"},
+      {"index? find/last [1 2 1 2 3] [1 2]", "3"},
+      {"find/tail [1 2 1 2 3] [1 2 3]", "[]"},
+      {"find [a B c] [b C]", "[B c]"},
+      {"find/case [a B c] [b C]", "none"},
+      {"find [1 2.0 3] [2 3]", "[2.0 3]"},
+      {"find [[1] [2] [1] [3]] [[1] [3]]", "[[1] [3]]"},
+      {"find [1 \"x\" 3] reduce [string! 3]", "[\"x\" 3]"},
       {"unique [1 1.0 \"a\" \"A\" a A [1 2] [1 2] #\"x\" #\"X\" $1 100%]",
        "[1 \"a\" a [1 2] #\"x\"]"},
       {"unique/case [1 1.0 \"a\" \"A\" a A #\"x\" #\"X\"]",
@@ -69,6 +77,7 @@ TEST(LinearTime, LargeInputsFinish) {
       {"s: append/dup copy #{} #{00} 1000000 n: append append/dup copy #{} #{00} 500000 #{01} "
        "find/last s n",
        "none"},
+      {"b: append/dup copy [] 1 1000000 n: append append/dup copy [] 1 500000 2 find b n", "none"},
       {"b: copy [] repeat i 200000 [append b i] length? unique b", "200000"},
       {"b: copy [] repeat i 200000 [append b form i] length? exclude b next b", "1"},
   };
