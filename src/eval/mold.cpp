@@ -64,8 +64,10 @@ std::string time_text(double secs) {
 
 // The string rule: double quotes, or braces when the text holds a double quote, more than two
 // line breaks or more than 49 characters.
-// With `flat`, line breaks are written as ^/ even inside braces, so the form stays on one line.
-void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from, bool flat) {
+// With `flat`, line breaks are written as ^/ even inside braces, so the form stays on one line;
+// with `quoted`, double quotes are used whatever the text (the form that file names read).
+void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from, bool flat,
+                       bool quoted = false) {
   std::size_t len = from < s.size() ? s.size() - from : 0;
   std::size_t quotes = 0, breaks = 0;
   long balance = 0;
@@ -78,11 +80,13 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
     if (c == U'}' && --balance < 0) unbalanced = true;
   }
   if (balance != 0) unbalanced = true;
-  bool braces = quotes > 0 || breaks > 2 || len > 49;
+  bool braces = !quoted && (quotes > 0 || breaks > 2 || len > 49);
   out += braces ? '{' : '"';
   for (std::size_t i = from; i < s.size(); ++i) {
     char32_t c = s[i];
-    if (braces && unbalanced && (c == U'{' || c == U'}')) {
+    if (!braces && c == U'"') {
+      out += "^\"";
+    } else if (braces && unbalanced && (c == U'{' || c == U'}')) {
       out += '^';
       out += static_cast<char>(c);
     } else {
@@ -255,15 +259,15 @@ class Molder {
             std::min(v.b.ser->chars.size(), static_cast<std::size_t>(v.index)));
         bool plain = !rest.empty();
         for (char32_t c : rest) {
-          if (c <= U' ' || c == U'"' || c == U'[' || c == U']' || c == U'(' || c == U')' ||
-              c == U'{' || c == U'}' || c == U';' || c == U'^')
+          if (c <= U' ' || c == 0x7F || c == 0xFEFF || c == U'"' || c == U'[' || c == U']' ||
+              c == U'(' || c == U')' || c == U'{' || c == U'}' || c == U';' || c == U'^')
             plain = false;
         }
         out += '%';
         if (plain) {
           out += utf8_encode(rest);
         } else {
-          mold_string_chars(out, rest, 0, opt_.flat);
+          mold_string_chars(out, rest, 0, opt_.flat, true);
         }
         return;
       }
@@ -339,7 +343,7 @@ class Molder {
         const std::vector<Value>& items = v.b.map->items;
         for (std::size_t i = 0; i + 1 < items.size() && !full(); i += 2) {
           if (i) out += ' ';
-          if (items[i].kind == Kind::word) {
+          if (items[i].kind == Kind::word && set_word_reads_back(items[i].a.sym)) {
             out += rt_.name_of(items[i].a.sym) + ":";
           } else {
             mold(items[i], depth + 1);
@@ -435,6 +439,14 @@ class Molder {
     std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
     return utf8_encode(std::u32string_view(c).substr(from));
   }
+  // True when the name written with ":" reads as the set-word of that name ("a:" does; "%:" is a
+  // file name, "^/:" no value at all), the form in which maps write their word keys.
+  bool set_word_reads_back(std::uint32_t sym) {
+    const std::string text = rt_.name_of(sym) + ":";
+    Outcome r = rt_.protect([&] { return rt_.read_value(text); }, false);
+    return r.ok && r.value.kind == Kind::set_word && r.value.a.sym == sym;
+  }
+
   // False (with elide) for an object already being written or nested too deep.
   bool enter(const void* p) {
     bool ok = static_cast<int>(objects_.size()) < rt_.max_value_depth;
