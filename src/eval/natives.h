@@ -21,6 +21,10 @@ Value empty_like(Runtime& rt, const Value& v);
 std::string string_text(const Value& v);
 // Arithmetic shared by the operators and the prefix functions.
 Value arith(Runtime& rt, char op, const Value& a, const Value& b);
+// The longest series that insertions and copies build; longer ones fail with the error
+// "too-long", not an allocation failure.
+inline constexpr std::size_t max_series_items = std::size_t{1} << 24;
+
 // A list value holding copies of the given values.
 Value list_of(Runtime& rt, std::vector<Value> items, Kind kind = Kind::list);
 

@@ -71,10 +71,6 @@ std::string bytes_for(Runtime& rt, const Value& value, int depth = 0) {
   rt.raise("invalid-arg", {value});
 }
 
-// The longest series that insertions build; longer ones fail with an error, not an allocation
-// failure.
-constexpr std::size_t max_series_items = std::size_t{1} << 24;
-
 // `unit` repeated `count` times, in one buffer: what an insertion with /dup puts in place.
 template <class Seq>
 Seq repeated(const Seq& unit, std::size_t count) {

@@ -221,8 +221,7 @@ TEST(Errors, StepBudgetEndsRunawayEvaluation) {
            "f: does [try [f] f] f",
            "loop 100000000 []",
            "s: copy \"\" loop 100 [append/dup s \"x\" 1000]",
-           "x: [] loop 40 [x: reduce [x x]] copy/deep x",
-           "x: [] y: [] loop 40 [x: reduce [x x] y: reduce [y y]] x = y",
+           "b: append/dup copy [] 1 5000 loop 10 [copy b]",
            "x: [] loop 40 [x: reduce [x x]] mold x",
        }) {
     Runtime rt;
@@ -244,6 +243,18 @@ TEST(Errors, TextsOfSharedListsAreBounded) {
             "*** Script Error: series longer than 16777216 items\n*** Where: mold");
   EXPECT_EQ(run("x: [a] loop 40 [x: reduce [x x]] form x"),
             "*** Script Error: series longer than 16777216 items\n*** Where: form");
+}
+
+// Lists that share their items, doubling at each level: a deep copy copies each shared list once
+// (and shares the copy the same way), and comparing two of them compares each shared list once.
+TEST(Errors, SharedListsAreCopiedAndComparedOnce) {
+  EXPECT_EQ(run("x: [] loop 60 [x: reduce [x x]] y: copy/deep x same? first y second y"), "true");
+  EXPECT_EQ(run("x: [] loop 60 [x: reduce [x x]] y: copy/deep x same? first x first y"), "false");
+  EXPECT_EQ(run("x: [1] y: copy/deep reduce [x next x x] append x 2 y"), "[[1] [] [1]]");
+  EXPECT_EQ(run("x: [1] y: copy/deep reduce [x x] append first y 2 y"), "[[1 2] [1 2]]");
+  EXPECT_EQ(run("x: [] y: [] loop 60 [x: reduce [x x] y: reduce [y y]] x = y"), "true");
+  EXPECT_EQ(run("x: [1] y: [2] loop 60 [x: reduce [x x] y: reduce [y y]] x = y"), "false");
+  EXPECT_EQ(run("b: append/dup copy [] 1 1000000 length? copy b"), "1000000");
 }
 
 }  // namespace
