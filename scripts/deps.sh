@@ -25,3 +25,7 @@ maskfmt_install() {
 
 # What building and testing needs ({fmt} for the tests of <maskfmt/fmt.h> and the consumer test).
 MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev)
+
+# What the clang build and the fuzz targets need (libFuzzer and the sanitizer runtimes come
+# with libclang-rt-14-dev); installed by .ci/run and scripts/fuzz, not by ./test.
+MASKFMT_CLANG_PACKAGES=(clang libclang-rt-14-dev)

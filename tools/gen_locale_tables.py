@@ -229,6 +229,10 @@ def currency_entries(locale, tree, root_data):
     return entries
 
 
+# The longest chunk of the currency string pool, in bytes of UTF-8.
+CHUNK_BYTES = 60000
+
+
 def write_currencies(trees):
     root_data = currency_data(trees["root"])
     tables = [(locale, currency_entries(locale, trees[locale], root_data))
@@ -247,18 +251,35 @@ def write_currencies(trees):
     if len(pool) >= 0xFFFF:
         fail("too many distinct currency strings: %d" % len(pool))
 
-    lines = [HEADER]
-    lines.append("// Distinct currency strings, concatenated; string k (k >= 1) is")
-    lines.append("// kCurrencyPool[kCurrencyOffsets[k - 1], kCurrencyOffsets[k]).")
-    lines.append("constexpr char kCurrencyPool[] =")
-    for value in pool:
-        lines.append("    " + cxx_string(value))
-    lines.append("    \"\";")
-    lines.append("")
-    lines.append("constexpr std::uint32_t kCurrencyOffsets[] = {")
     offsets = [0]
     for value in pool:
         offsets.append(offsets[-1] + utf8_len(value))
+    # The pool is written in chunks that each stay below the length that compilers must accept
+    # for one string literal (65536 bytes; clang warns beyond it); no string spans two chunks.
+    chunks = [[]]
+    chunk_starts = [0]
+    for k, value in enumerate(pool):
+        if offsets[k + 1] - chunk_starts[-1] > CHUNK_BYTES and chunks[-1]:
+            chunks.append([])
+            chunk_starts.append(offsets[k])
+        chunks[-1].append(value)
+
+    lines = [HEADER]
+    lines.append("// Distinct currency strings, concatenated and cut into chunks that no string")
+    lines.append("// spans. String k (k >= 1) is the bytes [kCurrencyOffsets[k - 1],")
+    lines.append("// kCurrencyOffsets[k]) of the concatenation; chunk c holds the bytes from")
+    lines.append("// kCurrencyChunkStarts[c] on.")
+    for c, chunk in enumerate(chunks):
+        lines.append("constexpr char kCurrencyPool%d[] =" % c)
+        for value in chunk:
+            lines.append("    " + cxx_string(value))
+        lines.append("    \"\";")
+    lines.append("constexpr const char* kCurrencyChunks[] = {%s};" %
+                 ", ".join("kCurrencyPool%d" % c for c in range(len(chunks))))
+    lines.append("constexpr std::uint32_t kCurrencyChunkStarts[] = {%s};" %
+                 ", ".join(str(s) for s in chunk_starts))
+    lines.append("")
+    lines.append("constexpr std::uint32_t kCurrencyOffsets[] = {")
     for start in range(0, len(offsets), 10):
         lines.append("    " + ", ".join(str(o) for o in offsets[start:start + 10]) + ",")
     lines.append("};")

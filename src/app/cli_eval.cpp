@@ -58,13 +58,19 @@ int eval_command(Args args) {
   rt.out = [&out](std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   };
-  const script::Outcome r = rt.protect([&] { return rt.do_text(code); });
+  // The source form is made inside the protected call: a result too deep to write is an error.
+  std::string result;
+  const script::Outcome r = rt.protect([&] {
+    script::Value v = rt.do_text(code);
+    if (v.kind != script::Kind::unset) result = rt.mold(v) + "\n";
+    return v;
+  });
   if (!r.ok) {
     flush_out();  // what the script printed comes before its error
     err << rt.error_text(r.error) << '\n';
     return 1;
   }
-  if (r.value.kind != script::Kind::unset) out << rt.mold(r.value) << '\n';
+  out << result;
   return 0;
 }
 

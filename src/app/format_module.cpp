@@ -243,11 +243,13 @@ void install_format_engine(Runtime& rt) {
   set_field(rt, formatting, "digit", rt.make_string(ascii_class(engine::is_digit)));
   set_field(rt, formatting, "rounding-digit",
             rt.make_string(ascii_class(engine::is_rounding_digit)));
-  set_field(rt, formatting, "indentation", rt.make_string(class_text(0xFFFF, [](char32_t c) {
+  // Testing the whole Basic Multilingual Plane takes a while: once per process, not per runtime.
+  static const std::string indentation = class_text(0xFFFF, [](char32_t c) {
     std::string one;
     script::utf8_append(one, c);
     return engine::indentation_length(one, 0) == static_cast<int>(one.size());
-  })));
+  });
+  set_field(rt, formatting, "indentation", rt.make_string(indentation));
   rt.set_global("formatting", rt.object_value(formatting));
 
   rt.define_natives(global_natives, std::size(global_natives));

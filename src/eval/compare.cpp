@@ -1,6 +1,9 @@
 // Equality, ordering, copying and arithmetic of script values.
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "eval/natives.h"
 #include "values/money_units.h"
@@ -79,23 +82,36 @@ int cmp_chars(const std::u32string& a, std::size_t ai, const std::u32string& b, 
   }
 }
 
-bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth);
+// Pairs of nested lists found equal during one comparison: a list that several items share is
+// compared once, not once per path to it (two lists that double their sharing at each level
+// compare in time linear in their depth).
+using EqualPairs = std::set<std::tuple<const Series*, std::int32_t, const Series*, std::int32_t>>;
 
-bool cells_equal(Runtime& rt, const Value& a, const Value& b, bool strict, int depth) {
+bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth,
+                 EqualPairs& pairs);
+
+bool cells_equal(Runtime& rt, const Value& a, const Value& b, bool strict, int depth,
+                 EqualPairs& pairs) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   std::size_t na = series_length(a), nb = series_length(b);
   if (na != nb) return false;
   if (a.b.ser == b.b.ser && a.index == b.index) return true;
+  const auto key = std::make_tuple(a.b.ser, a.index, b.b.ser, b.index);
+  if (depth > 0 && pairs.count(key)) return true;
   for (std::size_t k = 0; k < na; ++k) {
     if (!equal_depth(rt, a.b.ser->cells[static_cast<std::size_t>(a.index) + k],
-                     b.b.ser->cells[static_cast<std::size_t>(b.index) + k], strict, depth + 1))
+                     b.b.ser->cells[static_cast<std::size_t>(b.index) + k], strict, depth + 1,
+                     pairs))
       return false;
   }
+  if (depth > 0) pairs.insert(key);
   return true;
 }
 
-bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth) {
+bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int depth,
+                 EqualPairs& pairs) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+  rt.count_steps();
   if (is_number(a.kind) && is_number(b.kind)) {
     if (strict && a.kind != b.kind) return false;
     if (a.kind == Kind::money || b.kind == Kind::money) {
@@ -151,7 +167,7 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
       const auto& y = b.b.map->items;
       if (x.size() != y.size()) return false;
       for (std::size_t k = 0; k < x.size(); ++k)
-        if (!equal_depth(rt, x[k], y[k], strict, depth + 1)) return false;
+        if (!equal_depth(rt, x[k], y[k], strict, depth + 1, pairs)) return false;
       return true;
     }
     case Kind::object: {
@@ -162,7 +178,7 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
       if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
       for (std::size_t k = 0; k < x->names.size(); ++k) {
         if (!rt.same_word(x->names[k], y->names[k])) return false;
-        if (!equal_depth(rt, x->values[k], y->values[k], strict, depth + 1)) return false;
+        if (!equal_depth(rt, x->values[k], y->values[k], strict, depth + 1, pairs)) return false;
       }
       return true;
     }
@@ -170,15 +186,80 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
       return a.b.err == b.b.err;
     default:
       if (is_function(a.kind)) return a.b.fn == b.b.fn;
-      if (has_cells(a.kind)) return cells_equal(rt, a, b, strict, depth);
+      if (has_cells(a.kind)) return cells_equal(rt, a, b, strict, depth, pairs);
       return false;
   }
 }
 
 }  // namespace
 
+namespace {
+
+std::size_t mix(std::size_t h, std::size_t x) {
+  return h ^ (x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
+}  // namespace
+
+// Mirrors equal_depth: every number hashes as its float (equal numbers of different kinds are
+// equal as floats; 0.0 and -0.0 alike), words by their canonical symbol, strings and characters
+// with letter case folded unless strict; kinds that equal only by identity hash their object.
+std::size_t ValueHasher::hash(const Value& v, int depth) {
+  if (is_number(v.kind)) {
+    double d = number_as_float(v);
+    if (d == 0.0) d = 0.0;
+    return mix(strict_ ? static_cast<std::size_t>(v.kind) : 1, std::hash<double>{}(d));
+  }
+  if (is_word(v.kind)) {
+    return mix(strict_ ? static_cast<std::size_t>(v.kind) : 2,
+               strict_ ? v.a.sym : rt_.canon(v.a.sym));
+  }
+  std::size_t h = static_cast<std::size_t>(v.kind);
+  switch (v.kind) {
+    case Kind::logic:
+    case Kind::pair:
+    case Kind::datatype:
+    case Kind::typeset:
+      return mix(h, std::hash<std::uint64_t>{}(v.a.u));
+    case Kind::char_:
+      return mix(h, strict_ ? v.a.ch : fold(v.a.ch));
+    case Kind::time:
+      return mix(h, std::hash<double>{}(v.a.d == 0.0 ? 0.0 : v.a.d));
+    case Kind::tuple:
+      for (int i = 0; i < v.extra; ++i) h = mix(h, v.a.bytes[i]);
+      return h;
+    case Kind::map:
+      return mix(h, v.b.map->items.size());
+    case Kind::object:
+      return mix(h, v.b.ctx->names.size());
+    case Kind::error:
+      return mix(h, std::hash<const void*>{}(v.b.err));
+    default:
+      break;
+  }
+  if (is_function(v.kind)) return mix(h, std::hash<const void*>{}(v.b.fn));
+  if (!is_series(v.kind)) return h;
+  const std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
+  h = mix(h, buffer_size(v) - from);
+  if (is_string(v.kind)) {
+    for (std::size_t k = from; k < v.b.ser->chars.size(); ++k)
+      h = mix(h, strict_ ? v.b.ser->chars[k] : fold(v.b.ser->chars[k]));
+    return h;
+  }
+  if (v.kind == Kind::binary)
+    return mix(h, std::hash<std::string_view>{}(std::string_view(v.b.ser->bytes).substr(from)));
+  if (depth >= max_depth) return h;
+  const auto key = std::make_tuple(static_cast<const void*>(v.b.ser), from, depth);
+  if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+  for (std::size_t k = from; k < v.b.ser->cells.size(); ++k)
+    h = mix(h, hash(v.b.ser->cells[k], depth + 1));
+  memo_.emplace(key, h);
+  return h;
+}
+
 bool Runtime::equal(const Value& a, const Value& b, bool strict) {
-  return equal_depth(*this, a, b, strict, 0);
+  EqualPairs pairs;
+  return equal_depth(*this, a, b, strict, 0, pairs);
 }
 
 bool Runtime::same(const Value& a, const Value& b) {
@@ -242,14 +323,29 @@ int Runtime::compare(const Value& a, const Value& b) {
 
 namespace {
 
-Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int depth) {
+// The copies that one deep copy has made, by the series and position they copy: a list that
+// several items share is copied once and its copy shared the same way, so a small value whose
+// lists double their sharing at each level copies in time linear in its size, as it is.
+using Copies = std::map<std::pair<const Series*, std::size_t>, Value>;
+
+Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int depth,
+                 Copies& copies) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   if (is_series(v.kind)) {
     Series* src = v.b.ser;
-    Series* dst = rt.new_series();
     std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
+    const auto key = std::make_pair(static_cast<const Series*>(src), from);
+    if (depth > 0) {
+      if (auto it = copies.find(key); it != copies.end()) {
+        Value out = it->second;
+        out.flags = v.flags;
+        return out;
+      }
+    }
     std::size_t n = buffer_size(v) - from;
     if (part >= 0) n = std::min(n, static_cast<std::size_t>(part));
+    rt.count_steps(n + 1);
+    Series* dst = rt.new_series();
     if (is_string(v.kind)) {
       dst->chars = src->chars.substr(from, n);
     } else if (v.kind == Kind::binary) {
@@ -263,7 +359,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
         for (Value& c : dst->cells) {
           if (is_series(c.kind)) {
             std::uint8_t flags = c.flags;
-            c = copy_depth(rt, c, true, -1, depth + 1);
+            c = copy_depth(rt, c, true, -1, depth + 1, copies);
             c.flags = flags;
           }
         }
@@ -271,6 +367,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
     }
     Value out = rt.make_series(v.kind, dst);
     out.flags = v.flags;
+    if (depth > 0) copies.emplace(key, out);
     return out;
   }
   if (v.kind == Kind::map) {
@@ -278,7 +375,8 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
     m->items = v.b.map->items;
     if (deep)
       for (Value& c : m->items)
-        if (is_series(c.kind) || c.kind == Kind::map) c = copy_depth(rt, c, true, -1, depth + 1);
+        if (is_series(c.kind) || c.kind == Kind::map)
+          c = copy_depth(rt, c, true, -1, depth + 1, copies);
     Value out = v;
     out.b.map = m;
     return out;
@@ -288,7 +386,8 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
     *c = *v.b.ctx;
     if (deep)
       for (Value& x : c->values)
-        if (is_series(x.kind) || x.kind == Kind::map) x = copy_depth(rt, x, true, -1, depth + 1);
+        if (is_series(x.kind) || x.kind == Kind::map)
+          x = copy_depth(rt, x, true, -1, depth + 1, copies);
     return rt.object_value(c);
   }
   return v;
@@ -297,7 +396,8 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
 }  // namespace
 
 Value Runtime::copy(const Value& v, bool deep, std::int64_t part) {
-  return copy_depth(*this, v, deep, part, 0);
+  Copies copies;
+  return copy_depth(*this, v, deep, part, 0, copies);
 }
 
 // ---- arithmetic
@@ -405,7 +505,7 @@ Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
   if (a.kind == Kind::char_ || b.kind == Kind::char_) {
     auto code = [](const Value& v) { return v.kind == Kind::char_ ? integer_value(v.a.ch) : v; };
     Value r = arith(rt, op, code(a), code(b));
-    if (r.kind != Kind::integer || r.a.i < 0 || r.a.i > 0x10FFFF) overflow(rt);
+    if (r.kind != Kind::integer || !is_unicode_scalar(r.a.i)) overflow(rt);
     return char_value(static_cast<char32_t>(r.a.i));
   }
   if (a.kind == Kind::time || b.kind == Kind::time) {

@@ -39,7 +39,9 @@ constexpr std::array catalog{
     Entry{"stack-overflow", "internal", "stack overflow: calls nested deeper than :arg1"},
     Entry{"too-deep", "script", "nesting deeper than :arg1 levels"},
     Entry{"no-memory", "internal", "not enough memory"},
+    Entry{"internal-fault", "internal", "internal fault: @arg1"},
     Entry{"too-long", "script", "series longer than :arg1 items"},
+    Entry{"too-many-steps", "script", "evaluation longer than :arg1 steps"},
     Entry{"not-aligned", "user", ":arg1"},
     // math
     Entry{"zero-divide", "math", "attempt to divide by zero"},

@@ -24,6 +24,7 @@ inline std::size_t limit_of(Series* s, std::size_t end) {
 struct DepthGuard {
   Runtime& rt;
   explicit DepthGuard(Runtime& r) : rt(r) {
+    rt.count_steps();
     if (++rt.depth > rt.max_depth) {
       --rt.depth;
       rt.raise("stack-overflow", {integer_value(rt.max_depth)});
@@ -571,6 +572,7 @@ Value Runtime::eval_one(Series* s, std::size_t& i, std::size_t end) {
 }
 
 Value Runtime::do_series(Series* s, std::size_t from) {
+  count_steps();  // an empty body run in a loop is a step too
   Evaluator ev(*this);
   Value result;
   std::size_t i = from;

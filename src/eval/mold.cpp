@@ -78,8 +78,10 @@ std::string date_text(const Value& v) {
 
 // The string rule: double quotes, or braces when the text holds a double quote, more than two
 // line breaks or more than 49 characters.
-// With `flat`, line breaks are written as ^/ even inside braces, so the form stays on one line.
-void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from, bool flat) {
+// With `flat`, line breaks are written as ^/ even inside braces, so the form stays on one line;
+// with `quoted`, double quotes are used whatever the text (the form that file names read).
+void mold_string_chars(std::string& out, const std::u32string& s, std::size_t from, bool flat,
+                       bool quoted = false) {
   std::size_t len = from < s.size() ? s.size() - from : 0;
   std::size_t quotes = 0, breaks = 0;
   long balance = 0;
@@ -92,11 +94,13 @@ void mold_string_chars(std::string& out, const std::u32string& s, std::size_t fr
     if (c == U'}' && --balance < 0) unbalanced = true;
   }
   if (balance != 0) unbalanced = true;
-  bool braces = quotes > 0 || breaks > 2 || len > 49;
+  bool braces = !quoted && (quotes > 0 || breaks > 2 || len > 49);
   out += braces ? '{' : '"';
   for (std::size_t i = from; i < s.size(); ++i) {
     char32_t c = s[i];
-    if (braces && unbalanced && (c == U'{' || c == U'}')) {
+    if (!braces && c == U'"') {
+      out += "^\"";
+    } else if (braces && unbalanced && (c == U'{' || c == U'}')) {
       out += '^';
       out += static_cast<char>(c);
     } else {
@@ -112,9 +116,14 @@ std::string mold_string(std::string_view utf8) {
   return out;
 }
 
+// The longest text that mold and form write, in bytes: the length of the longest string.
+constexpr std::size_t max_text_bytes = std::size_t{1} << 24;
+
 class Molder {
  public:
-  Molder(Runtime& rt, MoldOptions opt) : rt_(rt), opt_(opt) {}
+  // `nest` is the nesting depth the value is written at (inside an error text, the depth of the
+  // value that holds the error).
+  Molder(Runtime& rt, MoldOptions opt, int nest = 0) : rt_(rt), opt_(opt), nest_(nest) {}
 
   std::string out;
 
@@ -153,8 +162,13 @@ class Molder {
         return;
       }
     }
-    if (static_cast<int>(active_.size()) >= rt_.max_value_depth)
-      rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+    if (static_cast<int>(active_.size()) >= rt_.max_value_depth) {
+      if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      out += open;
+      out += "...";
+      out += close;
+      return;
+    }
     active_.push_back(s);
     std::size_t from = static_cast<std::size_t>(v.index);
     if (top_only) {
@@ -171,7 +185,7 @@ class Molder {
     Series* s = v.b.ser;
     if (v.kind == Kind::get_path) out += ':';
     if (v.kind == Kind::lit_path) out += '\'';
-    for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size() && !full(); ++i) {
       if (i > static_cast<std::size_t>(v.index)) out += '/';
       mold(s->cells[i], depth);
     }
@@ -189,19 +203,29 @@ class Molder {
   }
 
   void mold(const Value& v, int depth, bool top_only = false) {
-    // Every nesting (lists, paths, maps, objects, error arguments) is bounded, cycles included.
+    // Every nesting (lists, paths, maps, objects, error arguments) is bounded, cycles included;
+    // with `elide` what lies deeper is written as "...".
+    if (nest_ >= rt_.max_value_depth) {
+      if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      out += "...";
+      return;
+    }
+    if (!opt_.elide) {
+      // Shared lists are written once per reference, so the text of a small value can be
+      // huge: it is bounded like the strings it may become.
+      rt_.count_steps();
+      if (out.size() > max_text_bytes)
+        rt_.raise("too-long", {integer_value(static_cast<std::int64_t>(max_text_bytes))});
+    } else if (out.size() > max_text_bytes) {
+      return;
+    }
     struct Nest {
-      Molder& m;
-      explicit Nest(Molder& molder) : m(molder) {
-        if (++m.nest_ > m.rt_.max_value_depth) {
-          --m.nest_;
-          m.rt_.raise("too-deep", {integer_value(m.rt_.max_value_depth)});
-        }
-      }
+      int& n;
+      explicit Nest(int& nest) : n(nest) { ++n; }
       Nest(const Nest&) = delete;
       Nest& operator=(const Nest&) = delete;
-      ~Nest() { --m.nest_; }
-    } nest(*this);
+      ~Nest() { --n; }
+    } nest(nest_);
     switch (v.kind) {
       case Kind::unset:
         out += "unset";
@@ -258,15 +282,15 @@ class Molder {
             std::min(v.b.ser->chars.size(), static_cast<std::size_t>(v.index)));
         bool plain = !rest.empty();
         for (char32_t c : rest) {
-          if (c <= U' ' || c == U'"' || c == U'[' || c == U']' || c == U'(' || c == U')' ||
-              c == U'{' || c == U'}' || c == U';' || c == U'^')
+          if (c <= U' ' || c == 0x7F || c == 0xFEFF || c == U'"' || c == U'[' || c == U']' ||
+              c == U'(' || c == U')' || c == U'{' || c == U'}' || c == U';' || c == U'^')
             plain = false;
         }
         out += '%';
         if (plain) {
           out += utf8_encode(rest);
         } else {
-          mold_string_chars(out, rest, 0, opt_.flat);
+          mold_string_chars(out, rest, 0, opt_.flat, true);
         }
         return;
       }
@@ -342,7 +366,7 @@ class Molder {
         const std::vector<Value>& items = v.b.map->items;
         for (std::size_t i = 0; i + 1 < items.size() && !full(); i += 2) {
           if (i) out += ' ';
-          if (items[i].kind == Kind::word) {
+          if (items[i].kind == Kind::word && set_word_reads_back(items[i].a.sym)) {
             out += rt_.name_of(items[i].a.sym) + ":";
           } else {
             mold(items[i], depth + 1);
@@ -355,7 +379,10 @@ class Molder {
       }
       case Kind::object: {
         Context* c = v.b.ctx;
-        enter(c);
+        if (!enter(c)) {
+          out += "make object! [...]";
+          return;
+        }
         out += "make object! [";
         std::size_t first = 0;
         if (!c->names.empty() && rt_.same_word(c->names[0], rt_.sym.self)) first = 1;
@@ -371,7 +398,7 @@ class Molder {
         Function* f = v.b.fn;
         if (f->spec) {
           Value spec = rt_.make_series(Kind::list, f->spec);
-          Molder inner(rt_, MoldOptions{true, false, 0});
+          Molder inner(rt_, MoldOptions{.flat = true, .elide = opt_.elide}, nest_);
           inner.mold(spec, 0);
           out += inner.out;
         }
@@ -428,19 +455,32 @@ class Molder {
   MoldOptions opt_;
   std::vector<const void*> objects_;
   std::vector<Series*> active_;
-  int nest_ = 0;
+  int nest_;
 
   std::string tail_text(const Value& v) {
     const std::u32string& c = v.b.ser->chars;
     std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
     return utf8_encode(std::u32string_view(c).substr(from));
   }
-  void enter(const void* p) {
+  // True when the name written with ":" reads as the set-word of that name ("a:" does; "%:" is a
+  // file name, "^/:" no value at all), the form in which maps write their word keys.
+  bool set_word_reads_back(std::uint32_t sym) {
+    const std::string text = rt_.name_of(sym) + ":";
+    Outcome r = rt_.protect([&] { return rt_.read_value(text); }, false);
+    return r.ok && r.value.kind == Kind::set_word && r.value.a.sym == sym;
+  }
+
+  // False (with elide) for an object already being written or nested too deep.
+  bool enter(const void* p) {
+    bool ok = static_cast<int>(objects_.size()) < rt_.max_value_depth;
     for (const void* o : objects_)
-      if (o == p) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
-    if (static_cast<int>(objects_.size()) >= rt_.max_value_depth)
-      rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      if (o == p) ok = false;
+    if (!ok) {
+      if (!opt_.elide) rt_.raise("too-deep", {integer_value(rt_.max_value_depth)});
+      return false;
+    }
     objects_.push_back(p);
+    return true;
   }
   void leave() { objects_.pop_back(); }
 };
@@ -454,8 +494,74 @@ std::string Runtime::mold(const Value& v, MoldOptions opt) {
 
 namespace {
 
-void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
-  if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool elide);
+
+// The source form of a value written at nesting `depth` (inside an error text: never raises).
+std::string mold_at(Runtime& rt, const Value& v, int depth, bool elide) {
+  Molder m(rt, MoldOptions{.elide = elide}, depth);
+  m.mold(v, 0);
+  return std::move(m.out);
+}
+
+// The message line of an error value at nesting `depth`; the source or display forms of its
+// arguments are written with deep parts elided, so building it never raises.
+std::string message_at(Runtime& rt, const Value& error, int depth) {
+  ErrorObj* e = error.b.err;
+  if (!e->message.empty()) {
+    // An error of the core comes with its finished message. A user error's message is its
+    // argument, shown in its literal form like every non-syntax argument.
+    return rt.same_word(e->type, rt.sym.user) ? mold_string(e->message) : e->message;
+  }
+  std::string_view tpl = catalog_template(rt.name_of(e->id));
+  if (tpl.empty()) tpl = catalog_template(rt.name_of(rt.canon(e->id)));
+  bool plain = rt.same_word(e->type, rt.sym.syntax);
+  std::string out;
+  for (std::size_t i = 0; i < tpl.size(); ++i) {
+    char c = tpl[i];
+    if ((c == ':' || c == '@') && tpl.substr(i + 1, 3) == "arg" && i + 4 < tpl.size()) {
+      std::size_t n = static_cast<std::size_t>(tpl[i + 4] - '1');
+      Value arg = n < e->args.size() ? e->args[n] : none_value();
+      if (plain || c == '@') {
+        form_into(rt, out, arg, depth + 1, true);
+      } else {
+        out += mold_at(rt, arg, depth + 1, true);
+      }
+      i += 4;
+    } else {
+      out += c;
+    }
+  }
+  if (tpl.empty()) {
+    out = rt.name_of(e->id);
+    for (const Value& a : e->args) {
+      out += ' ';
+      out += mold_at(rt, a, depth + 1, true);
+    }
+  }
+  return out;
+}
+
+std::string error_text_at(Runtime& rt, const Value& error, int depth) {
+  ErrorObj* e = error.b.err;
+  std::string out =
+      "*** " + category_title(rt.name_of(rt.canon(e->type))) + ": " + message_at(rt, error, depth);
+  out += "\n*** Where: ";
+  out += e->where ? rt.name_of(e->where) : "???";
+  if (!e->stack.empty()) out += "\n*** Stack: " + e->stack;
+  return out;
+}
+
+void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool elide) {
+  if (depth > rt.max_value_depth) {
+    if (!elide) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
+    out += "...";
+    return;
+  }
+  if (out.size() > max_text_bytes) {
+    if (!elide) rt.raise("too-long", {integer_value(static_cast<std::int64_t>(max_text_bytes))});
+    return;
+  }
+  if (!elide) rt.count_steps();
   switch (v.kind) {
     case Kind::unset:
       return;
@@ -480,7 +586,7 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
       for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
         if (!first) out += ' ';
         first = false;
-        form_into(rt, out, s->cells[i], depth + 1);
+        form_into(rt, out, s->cells[i], depth + 1, elide);
       }
       return;
     }
@@ -491,7 +597,7 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
       out += rt.name_of(v.a.sym);
       return;
     case Kind::error:
-      out += rt.error_text(v);
+      out += error_text_at(rt, v, depth);
       return;
     case Kind::object: {
       Context* c = v.b.ctx;
@@ -500,12 +606,15 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
         if (rt.same_word(c->names[i], rt.sym.self)) continue;
         if (!first) out += '\n';
         first = false;
-        out += rt.name_of(c->names[i]) + ": " + rt.mold(c->values[i], {true, false, 0});
+        out += rt.name_of(c->names[i]) + ": ";
+        Molder m(rt, MoldOptions{.flat = true, .elide = elide}, depth + 1);
+        m.mold(c->values[i], 0);
+        out += m.out;
       }
       return;
     }
     default:
-      out += rt.mold(v);
+      out += mold_at(rt, v, depth, elide);
       return;
   }
 }
@@ -514,8 +623,16 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth) {
 
 std::string Runtime::form(const Value& v) {
   std::string out;
-  form_into(*this, out, v, 0);
+  form_into(*this, out, v, 0, false);
   return out;
+}
+
+std::string Runtime::error_message(const Value& error) {
+  return message_at(*this, error, 0);
+}
+
+std::string Runtime::error_text(const Value& error) {
+  return error_text_at(*this, error, 0);
 }
 
 }  // namespace maskfmt::script

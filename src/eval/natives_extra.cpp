@@ -36,47 +36,63 @@ Value series_from(Runtime& rt, const Value& like, const std::vector<Value>& item
   return rt.make_list(like.kind == Kind::hash ? Kind::hash : Kind::list, items);
 }
 
-bool contains(Runtime& rt, const std::vector<Value>& items, const Value& v, bool strict) {
-  for (const Value& x : items)
-    if (rt.equal(x, v, strict)) return true;
-  return false;
+// The set operations keep the items of their series in hash sets (ValueSet), so each runs in
+// time linear in the items, not in their product.
+
+// Appends to `out` the items not yet in it (`seen` holds what out holds), only those that
+// `keep_if_in` holds and none that `skip` holds, when given.
+void add_new(const std::vector<Value>& items, ValueSet& seen, std::vector<Value>& out,
+             ValueSet* keep_if_in = nullptr, ValueSet* skip = nullptr) {
+  for (const Value& v : items) {
+    if (keep_if_in && !keep_if_in->contains(v)) continue;
+    if (skip && skip->contains(v)) continue;
+    if (seen.insert(v)) out.push_back(v);
+  }
+}
+
+// Every item of a series, equal ones included (equality of mixed numbers is not transitive).
+ValueSet set_of(Runtime& rt, const std::vector<Value>& items, bool strict) {
+  ValueSet set(rt, strict);
+  for (const Value& v : items) set.add(v);
+  return set;
 }
 
 Value n_unique(Runtime& rt, A a) {
   std::vector<Value> out;
-  for (const Value& v : items_of(rt, a[0]))
-    if (!contains(rt, out, v, on(a[1]))) out.push_back(v);
+  ValueSet seen(rt, on(a[1]));
+  add_new(items_of(rt, a[0]), seen, out);
   return series_from(rt, a[0], out);
 }
 
 Value n_union(Runtime& rt, A a) {
   std::vector<Value> out;
-  for (const Value& s : {a[0], a[1]})
-    for (const Value& v : items_of(rt, s))
-      if (!contains(rt, out, v, on(a[2]))) out.push_back(v);
+  ValueSet seen(rt, on(a[2]));
+  for (const Value& s : {a[0], a[1]}) add_new(items_of(rt, s), seen, out);
   return series_from(rt, a[0], out);
 }
 
 Value n_intersect(Runtime& rt, A a) {
-  std::vector<Value> out, other = items_of(rt, a[1]);
-  for (const Value& v : items_of(rt, a[0]))
-    if (contains(rt, other, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  std::vector<Value> out;
+  ValueSet seen(rt, on(a[2]));
+  ValueSet other = set_of(rt, items_of(rt, a[1]), on(a[2]));
+  add_new(items_of(rt, a[0]), seen, out, &other);
   return series_from(rt, a[0], out);
 }
 
 Value n_difference(Runtime& rt, A a) {
   std::vector<Value> out, x = items_of(rt, a[0]), y = items_of(rt, a[1]);
-  for (const Value& v : x)
-    if (!contains(rt, y, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
-  for (const Value& v : y)
-    if (!contains(rt, x, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  ValueSet seen(rt, on(a[2]));
+  ValueSet in_x = set_of(rt, x, on(a[2])), in_y = set_of(rt, y, on(a[2]));
+  add_new(x, seen, out, nullptr, &in_y);
+  add_new(y, seen, out, nullptr, &in_x);
   return series_from(rt, a[0], out);
 }
 
 Value n_exclude(Runtime& rt, A a) {
-  std::vector<Value> out, y = items_of(rt, a[1]);
-  for (const Value& v : items_of(rt, a[0]))
-    if (!contains(rt, y, v, on(a[2])) && !contains(rt, out, v, on(a[2]))) out.push_back(v);
+  std::vector<Value> out;
+  ValueSet seen(rt, on(a[2]));
+  ValueSet in_y = set_of(rt, items_of(rt, a[1]), on(a[2]));
+  add_new(items_of(rt, a[0]), seen, out, nullptr, &in_y);
   return series_from(rt, a[0], out);
 }
 
@@ -89,12 +105,20 @@ Value n_replace(Runtime& rt, A a) {
     std::u32string from = utf8_decode(is_string(a[1].kind) ? string_text(a[1]) : rt.form(a[1]));
     std::u32string to = utf8_decode(is_string(a[2].kind) ? string_text(a[2]) : rt.form(a[2]));
     if (from.empty()) return s;
-    std::size_t k = static_cast<std::size_t>(s.index);
-    while ((k = c.find(from, k)) != std::u32string::npos) {
-      c.replace(k, from.size(), to);
-      k += to.size();
+    // One pass that copies the text with the matches replaced: the tail moves once, not once
+    // per match.
+    const std::size_t start = std::min(c.size(), static_cast<std::size_t>(s.index));
+    std::u32string out(c, 0, start);
+    std::size_t k = start;
+    for (std::size_t m; (m = find_text(c, from, k)) != std::u32string::npos;) {
+      out.append(c, k, m - k);
+      out += to;
+      k = m + from.size();
       if (!all) break;
     }
+    if (k == start && out.size() == start) return s;
+    out.append(c, k, std::u32string::npos);
+    c = std::move(out);
     return s;
   }
   if (!has_cells(s.kind)) rt.raise("invalid-arg", {s});

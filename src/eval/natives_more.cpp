@@ -297,7 +297,7 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       return logic_value(v.truthy());
     case Kind::char_:
       if (v.kind == Kind::integer) {
-        if (v.a.i < 0 || v.a.i > 0x10FFFF) rt.raise("out-of-range", {v});
+        if (!is_unicode_scalar(v.a.i)) rt.raise("out-of-range", {v});
         return char_value(static_cast<char32_t>(v.a.i));
       }
       if (is_string(v.kind) && series_length(v) > 0)

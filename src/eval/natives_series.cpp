@@ -71,48 +71,65 @@ std::string bytes_for(Runtime& rt, const Value& value, int depth = 0) {
   rt.raise("invalid-arg", {value});
 }
 
-// The longest series that insertions build; longer ones fail with an error, not an allocation
-// failure.
-constexpr std::size_t max_series_items = std::size_t{1} << 24;
+// `unit` repeated `count` times, in one buffer: what an insertion with /dup puts in place.
+template <class Seq>
+Seq repeated(const Seq& unit, std::size_t count) {
+  Seq out;
+  out.reserve(unit.size() * count);
+  for (std::size_t rep = 0; rep < count; ++rep) out.insert(out.end(), unit.begin(), unit.end());
+  return out;
+}
 
 // Inserts `value` (count times) at absolute index `at`; returns the number of items inserted.
+// The items are made once and the series moves its tail once, however many repetitions.
 std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Value& value,
                       bool only, std::int64_t part, std::int64_t count) {
+  if (count <= 0) return 0;
   Series* s = series.b.ser;
-  std::size_t inserted = 0;
-  for (std::int64_t rep = 0; rep < count; ++rep) {
-    if (buffer_size(series) > max_series_items)
+  auto cut = [&](auto& items) {
+    if (part >= 0 && static_cast<std::size_t>(part) < items.size())
+      items.resize(static_cast<std::size_t>(part));
+  };
+  // The number of repetitions to make: none of nothing; an error when the series would grow
+  // past the longest one allowed.
+  auto check_size = [&](std::size_t unit) -> std::size_t {
+    if (unit == 0) return 0;
+    rt.count_steps(unit * static_cast<std::uint64_t>(std::min<std::int64_t>(count, 1 << 30)));
+    const std::size_t room = max_series_items - std::min(max_series_items, buffer_size(series));
+    if (static_cast<std::uint64_t>(count) > room / unit)
       rt.raise("too-long", {integer_value(static_cast<std::int64_t>(max_series_items))});
-    if (is_string(series.kind)) {
-      std::u32string c = chars_for(rt, value);
-      if (part >= 0 && static_cast<std::size_t>(part) < c.size())
-        c.resize(static_cast<std::size_t>(part));
-      s->chars.insert(at + inserted, c);
-      inserted += c.size();
-    } else if (series.kind == Kind::binary) {
-      std::string b = bytes_for(rt, value);
-      if (part >= 0 && static_cast<std::size_t>(part) < b.size())
-        b.resize(static_cast<std::size_t>(part));
-      s->bytes.insert(at + inserted, b);
-      inserted += b.size();
-    } else {
-      std::vector<Value> items =
-          series.kind == Kind::vector && !only && value.kind == Kind::vector
-              ? std::vector<Value>(
-                    value.b.ser->cells.begin() + static_cast<std::ptrdiff_t>(pos_of(value)),
-                    value.b.ser->cells.end())
-              : items_for_cells(value, only);
-      if (part >= 0 && static_cast<std::size_t>(part) < items.size())
-        items.resize(static_cast<std::size_t>(part));
-      if (series.kind == Kind::vector)
-        for (const Value& v : items)
-          if (!is_number(v.kind)) rt.raise("invalid-arg", {v});
-      s->cells.insert(s->cells.begin() + static_cast<std::ptrdiff_t>(at + inserted), items.begin(),
-                      items.end());
-      inserted += items.size();
-    }
+    return static_cast<std::size_t>(count);
+  };
+  if (is_string(series.kind)) {
+    std::u32string c = chars_for(rt, value);
+    cut(c);
+    const std::size_t n = check_size(c.size());
+    if (n > 1) c = repeated(c, n);
+    s->chars.insert(at, c);
+    return c.size();
   }
-  return inserted;
+  if (series.kind == Kind::binary) {
+    std::string b = bytes_for(rt, value);
+    cut(b);
+    const std::size_t n = check_size(b.size());
+    if (n > 1) b = repeated(b, n);
+    s->bytes.insert(at, b);
+    return b.size();
+  }
+  std::vector<Value> items =
+      series.kind == Kind::vector && !only && value.kind == Kind::vector
+          ? std::vector<Value>(
+                value.b.ser->cells.begin() + static_cast<std::ptrdiff_t>(pos_of(value)),
+                value.b.ser->cells.end())
+          : items_for_cells(value, only);
+  cut(items);
+  if (series.kind == Kind::vector)
+    for (const Value& v : items)
+      if (!is_number(v.kind)) rt.raise("invalid-arg", {v});
+  const std::size_t n = check_size(items.size());
+  if (n > 1) items = repeated(items, n);
+  s->cells.insert(s->cells.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
+  return items.size();
 }
 
 Value n_append(Runtime& rt, A a) {
@@ -340,19 +357,24 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
     match_len = needle.size();
     if (needle.empty()) return -1;
     auto fold = [&](char32_t c) { return (!strict && c >= U'A' && c <= U'Z') ? c + 32 : c; };
-    auto match_at = [&](std::size_t k) {
-      for (std::size_t j = 0; j < needle.size(); ++j)
-        if (fold(series.b.ser->chars[k + j]) != fold(needle[j])) return false;
-      return true;
-    };
-    return scan_for(from, size, needle.size(), last, match_at);
+    std::size_t k = find_sequence(series.b.ser->chars, from, needle, last,
+                                  [&](char32_t x, char32_t y) { return fold(x) == fold(y); });
+    return k == std::u32string::npos ? -1 : static_cast<std::int64_t>(k);
   }
   if (series.kind == Kind::binary) {
     std::string needle = bytes_for(rt, value);
     match_len = needle.size();
-    std::size_t k =
-        last ? series.b.ser->bytes.rfind(needle) : series.b.ser->bytes.find(needle, from);
-    return k == std::string::npos || k < from ? -1 : static_cast<std::int64_t>(k);
+    if (needle.empty() && !last) {
+      std::size_t k = series.b.ser->bytes.find(needle, from);
+      return k == std::string::npos ? -1 : static_cast<std::int64_t>(k);
+    }
+    if (needle.empty()) {
+      std::size_t k = series.b.ser->bytes.rfind(needle);
+      return k < from ? -1 : static_cast<std::int64_t>(k);
+    }
+    std::size_t k = find_sequence(series.b.ser->bytes, from, needle, last,
+                                  [](char x, char y) { return x == y; });
+    return k == std::string::npos ? -1 : static_cast<std::int64_t>(k);
   }
   std::vector<Value> needle = items_for_cells(value, only);
   if (value.kind == Kind::list && !only && needle.empty()) return -1;
@@ -372,7 +394,29 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
     }
     return true;
   };
-  return scan_for(from, size, needle.size(), last, match_at);
+  bool patterns = false;
+  for (const Value& y : needle) patterns |= y.kind == Kind::datatype || y.kind == Kind::typeset;
+  if (patterns || needle.size() < 2) return scan_for(from, size, needle.size(), last, match_at);
+  // A needle of values: windows whose rolling hash of item hashes differs cannot match (equal
+  // items hash alike), so items are compared only where the hashes agree.
+  if (size < from + needle.size()) return -1;
+  ValueHasher hasher(rt, strict);
+  constexpr std::uint64_t base = 1000003;
+  std::uint64_t want = 0, window = 0, top = 1;
+  for (std::size_t j = 0; j < needle.size(); ++j) {
+    want = want * base + hasher(needle[j]);
+    window = window * base + hasher(c[from + j]);
+    if (j > 0) top *= base;
+  }
+  std::int64_t found = -1;
+  for (std::size_t k = from;; ++k) {
+    if (window == want && match_at(k)) {
+      found = static_cast<std::int64_t>(k);
+      if (!last) return found;
+    }
+    if (k + needle.size() >= size) return found;
+    window = (window - top * hasher(c[k])) * base + hasher(c[k + needle.size()]);
+  }
 }
 
 Value n_find(Runtime& rt, A a) {

@@ -227,7 +227,7 @@ class Reader {
           if (d < 0) raise_invalid("string!", text_, start);
           cp = cp * 16 + static_cast<char32_t>(d);
         }
-        if (cp > 0x10FFFF) raise_invalid("string!", text_, start);
+        if (!is_unicode_scalar(cp)) raise_invalid("string!", text_, start);
         return cp;
       }
       default:
@@ -239,17 +239,11 @@ class Reader {
     }
   }
 
+  // One UTF-8 character (U+FFFD written out is one too; bytes that are not UTF-8 are not).
   char32_t read_utf8_char(std::size_t start) {
-    std::size_t n = 1;
-    auto b = static_cast<unsigned char>(text_[pos_]);
-    if (b >= 0xF0)
-      n = 4;
-    else if (b >= 0xE0)
-      n = 3;
-    else if (b >= 0xC0)
-      n = 2;
+    const std::size_t n = maskfmt::utf8_length(text_, pos_);
+    if (n == 0) raise_invalid_character(text_, start);
     std::u32string cs = utf8_decode(text_.substr(pos_, n));
-    if (cs.size() != 1 || cs[0] == 0xFFFD) raise_invalid_character(text_, start);
     pos_ += n;
     return cs[0];
   }
@@ -372,6 +366,7 @@ class Reader {
       pos_ = start;
       return read_plain_word();
     }
+    check_token_bytes(text_.substr(pos_, end - pos_), pos_);
     std::u32string name = utf8_decode(text_.substr(pos_, end - pos_));
     pos_ = end;
     return rt_.make_series(Kind::file, string_series(std::move(name)));
@@ -395,6 +390,7 @@ class Reader {
       }
     }
     if (close >= text_.size()) raise_missing('>', text_, start);
+    check_token_bytes(text_.substr(start + 1, close - start - 1), start + 1, true);
     std::u32string inner = utf8_decode(text_.substr(start + 1, close - start - 1));
     pos_ = close + 1;
     return rt_.make_series(Kind::tag, string_series(std::move(inner)));
@@ -429,15 +425,15 @@ class Reader {
     return p;
   }
 
-  // Control characters and bytes that are not UTF-8 cannot be part of a word, path, URL or
-  // e-mail address.
-  void check_token_bytes(std::string_view token, std::size_t at_pos) {
+  // Control characters, the byte-order mark (skipped at the start of a text, so a word of it
+  // would not read back) and bytes that are not UTF-8 cannot be part of a word, path, file
+  // name, URL or e-mail address; a tag may hold control characters (tabs), but only UTF-8.
+  void check_token_bytes(std::string_view token, std::size_t at_pos, bool controls = false) {
     for (std::size_t k = 0; k < token.size();) {
       auto c = static_cast<unsigned char>(token[k]);
-      if (c < 0x20 || c == 0x7F) raise_invalid_character(text_, at_pos + k);
-      std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-      std::u32string cp = n ? utf8_decode(token.substr(k, n)) : std::u32string(1, 0xFFFD);
-      if (n == 0 || k + n > token.size() || cp.size() != 1 || cp[0] == 0xFFFD)
+      if (!controls && (c < 0x20 || c == 0x7F)) raise_invalid_character(text_, at_pos + k);
+      const std::size_t n = maskfmt::utf8_length(token, k);
+      if (n == 0 || (!controls && token.substr(k, 3) == "\xEF\xBB\xBF"))
         raise_invalid_character(text_, at_pos + k);
       k += n;
     }
@@ -465,13 +461,15 @@ class Reader {
     pos_ = end;
     if (at(pos_) != '/' || (ends(pos_ + 1) && at(pos_ + 1) != '(')) {
       if (first.size() > 1 && first.back() == ':') {
+        // "a:b:" followed by "/" is no set-word: no word holds ":".
+        if (first.find(':') + 1 < first.size()) raise_invalid_character(text_, start);
         return rt_.make_word(first.substr(0, first.size() - 1), Kind::set_word);
       }
+      if (first.find(':') != std::string_view::npos) raise_invalid_character(text_, start);
       if (at(pos_) == '/') {  // a word followed by a lone "/": part of the word, as in "a/"
         ++pos_;
         return rt_.make_word(text_.substr(start, pos_ - start));
       }
-      if (first.find(':') != std::string_view::npos) raise_invalid_character(text_, start);
       return rt_.make_word(first);
     }
     if (first.find(':') != std::string_view::npos) raise_invalid_character(text_, start);

@@ -320,38 +320,6 @@ void Runtime::raise_user(std::string_view message) {
   throw ScriptError{make_user_error(message)};
 }
 
-std::string Runtime::error_message(const Value& error) {
-  ErrorObj* e = error.b.err;
-  if (!e->message.empty()) {
-    // An error of the core comes with its finished message. A user error's message is its
-    // argument, shown in its literal form like every non-syntax argument.
-    return same_word(e->type, sym.user) ? mold_string(e->message) : e->message;
-  }
-  std::string_view tpl = catalog_template(name_of(e->id));
-  if (tpl.empty()) tpl = catalog_template(name_of(canon(e->id)));
-  bool plain = same_word(e->type, sym.syntax);
-  std::string out;
-  for (std::size_t i = 0; i < tpl.size(); ++i) {
-    char c = tpl[i];
-    if ((c == ':' || c == '@') && tpl.substr(i + 1, 3) == "arg" && i + 4 < tpl.size()) {
-      std::size_t n = static_cast<std::size_t>(tpl[i + 4] - '1');
-      Value arg = n < e->args.size() ? e->args[n] : none_value();
-      out += (plain || c == '@') ? form(arg) : mold(arg);
-      i += 4;
-    } else {
-      out += c;
-    }
-  }
-  if (tpl.empty()) {
-    out = name_of(e->id);
-    for (const Value& a : e->args) {
-      out += ' ';
-      out += mold(a);
-    }
-  }
-  return out;
-}
-
 std::string Runtime::message_of(const Value& error) {
   const ErrorObj* e = error.b.err;
   if (same_word(e->type, sym.user)) {
@@ -359,15 +327,6 @@ std::string Runtime::message_of(const Value& error) {
     if (e->args.size() == 1 && is_string(e->args[0].kind)) return form(e->args[0]);
   }
   return error_message(error);
-}
-
-std::string Runtime::error_text(const Value& error) {
-  ErrorObj* e = error.b.err;
-  std::string out = "*** " + category_title(name_of(canon(e->type))) + ": " + error_message(error);
-  out += "\n*** Where: ";
-  out += e->where ? name_of(e->where) : "???";
-  if (!e->stack.empty()) out += "\n*** Stack: " + e->stack;
-  return out;
 }
 
 void Runtime::rethrow(const Value& error) {
@@ -405,6 +364,11 @@ Outcome Runtime::protect(const std::function<Value()>& f, bool capture_exits) {
   } catch (const std::bad_alloc&) {
     restore();
     r.error = make_error("no-memory");
+  } catch (const std::exception& e) {
+    // A fault of the runtime itself (a library exception that no native turned into a script
+    // error) still ends as an error text, never as an abort.
+    restore();
+    r.error = make_error("internal-fault", {make_string(e.what())});
   } catch (const BreakSignal& b) {
     if (!capture_exits) throw;
     restore();

@@ -39,6 +39,8 @@ struct MoldOptions {
   bool flat = false;      // everything on one line (line-start flags ignored)
   bool only = false;      // a list without its outer brackets
   std::size_t limit = 0;  // cut to this many characters (0: no cut)
+  bool elide = false;     // nesting past the depth limit (or a cycle of objects) written as
+                          // "..." instead of raising too-deep
 };
 
 // The source form of a string given as UTF-8: in double quotes, or in braces when it holds a
@@ -92,6 +94,16 @@ class Runtime {
   int max_depth = 1000;       // nested evaluations (calls, groups, arguments)
   int max_read_depth = 512;   // nested lists in source text
   int max_value_depth = 512;  // nested lists when copying, comparing or molding
+  // Evaluation steps (terms evaluated, calls, items made in bulk by natives) allowed before the
+  // error "too-many-steps"; 0: no limit. A host that runs untrusted code sets it; `steps`
+  // counts from the runtime's creation (reset it to start a new budget).
+  std::uint64_t max_steps = 0;
+  std::uint64_t steps = 0;
+  void count_steps(std::uint64_t n = 1) {
+    steps += n;
+    if (max_steps != 0 && steps > max_steps)
+      raise("too-many-steps", {integer_value(static_cast<std::int64_t>(max_steps))});
+  }
 
   // ---- symbols: interned names; canonical ids ignore letter case
   std::uint32_t intern(std::string_view name);
@@ -174,7 +186,8 @@ class Runtime {
   [[noreturn]] void raise(std::string_view id, std::vector<Value> args = {});
   [[noreturn]] void raise_value(const Value& error);
   [[noreturn]] void raise_user(std::string_view message);
-  // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded).
+  // "*** Script Error: message\n*** Where: fn" (+ "\n*** Stack: ..." when recorded). Never
+  // raises: arguments nested too deep for their source form are written with "..." inside.
   std::string error_text(const Value& error);
   // The message line alone, as error_text shows it: raise "boom" → "\"boom\"".
   std::string error_message(const Value& error);

@@ -6,6 +6,12 @@
 
 namespace maskfmt::script {
 
+// A Unicode scalar value: 0 to U+10FFFF without the surrogates U+D800 to U+DFFF, the only code
+// points that a character or string may hold (the others have no UTF-8 form).
+inline bool is_unicode_scalar(long long c) {
+  return c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
 // Decodes UTF-8 into code points; an invalid byte becomes U+FFFD.
 std::u32string utf8_decode(std::string_view s);
 // Encodes code points as UTF-8.

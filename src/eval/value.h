@@ -113,6 +113,58 @@ inline bool has_cells(Kind k) {
   return is_block(k) || k == Kind::vector || k == Kind::image;
 }
 
+struct Obj;
+struct Series;
+struct Context;
+struct MapObj;
+struct Function;
+struct ErrorObj;
+
+struct Value {
+  Kind kind = Kind::unset;
+  std::uint8_t flags = 0;
+  std::uint16_t extra = 0;
+  std::int32_t index = 0;
+  union A {
+    std::int64_t i;
+    double d;
+    std::uint64_t u;
+    char32_t ch;
+    std::uint32_t sym;
+    struct {
+      std::int32_t x, y;
+    } xy;
+    std::uint8_t bytes[8];
+  } a{};
+  union B {
+    std::uint64_t u;
+    Obj* obj;
+    Series* ser;
+    Context* ctx;
+    MapObj* map;
+    Function* fn;
+    ErrorObj* err;
+  } b{};
+
+  static constexpr std::uint8_t line_start = 1;
+  static constexpr std::uint8_t negative_money = 2;
+
+  bool new_line() const { return flags & line_start; }
+  void set_new_line(bool on) { flags = on ? (flags | line_start) : (flags & ~line_start); }
+  bool truthy() const { return !(kind == Kind::none || (kind == Kind::logic && a.i == 0)); }
+  bool is(Kind k) const { return kind == k; }
+
+  // Accessors that expect their kind (checked in debug builds).
+  std::int64_t integer() const;
+  double real() const;
+  Series* series() const;
+  Context* context() const;
+  Function* function() const;
+  ErrorObj* error() const;
+};
+
+static_assert(sizeof(Value) == 24);
+
 // Every heap object starts with its type tag, the collector's mark and its size in bytes (set by
 // the runtime when it takes the object over). Copying an object copies none of these.
 enum class ObjType : std::uint8_t { series, context, map, function, error };
@@ -126,8 +178,6 @@ struct Obj {
   bool marked = false;
   std::uint32_t size = 0;
 };
-
-struct Value;
 
 // One underlying sequence shared by every series value that views it.
 struct Series : Obj {
@@ -222,51 +272,6 @@ struct ErrorObj : Obj {
   std::uint32_t where = 0;  // function name, 0 for "???"
   std::string stack;        // optional "*** Stack: " text
 };
-
-struct Value {
-  Kind kind = Kind::unset;
-  std::uint8_t flags = 0;
-  std::uint16_t extra = 0;
-  std::int32_t index = 0;
-  union A {
-    std::int64_t i;
-    double d;
-    std::uint64_t u;
-    char32_t ch;
-    std::uint32_t sym;
-    struct {
-      std::int32_t x, y;
-    } xy;
-    std::uint8_t bytes[8];
-  } a{};
-  union B {
-    std::uint64_t u;
-    Obj* obj;
-    Series* ser;
-    Context* ctx;
-    MapObj* map;
-    Function* fn;
-    ErrorObj* err;
-  } b{};
-
-  static constexpr std::uint8_t line_start = 1;
-  static constexpr std::uint8_t negative_money = 2;
-
-  bool new_line() const { return flags & line_start; }
-  void set_new_line(bool on) { flags = on ? (flags | line_start) : (flags & ~line_start); }
-  bool truthy() const { return !(kind == Kind::none || (kind == Kind::logic && a.i == 0)); }
-  bool is(Kind k) const { return kind == k; }
-
-  // Accessors that expect their kind (checked in debug builds).
-  std::int64_t integer() const;
-  double real() const;
-  Series* series() const;
-  Context* context() const;
-  Function* function() const;
-  ErrorObj* error() const;
-};
-
-static_assert(sizeof(Value) == 24);
 
 // Scalar constructors.
 Value unset_value();

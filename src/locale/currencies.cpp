@@ -1,6 +1,7 @@
 // The generated currency-names tables: one sorted array of entries per locale over a shared
 // pool of distinct strings.
 #include <cstdint>
+#include <iterator>
 
 #include "locale/builtin.h"
 
@@ -20,7 +21,10 @@ constexpr char upper(char c) {
 std::string_view currency_string(std::uint16_t id) {
   if (id == 0 || id > kCurrencyStringCount) return {};
   const std::uint32_t begin = kCurrencyOffsets[id - 1];
-  return std::string_view(kCurrencyPool + begin, kCurrencyOffsets[id] - begin);
+  std::size_t chunk = std::size(kCurrencyChunkStarts) - 1;
+  while (kCurrencyChunkStarts[chunk] > begin) --chunk;
+  return std::string_view(kCurrencyChunks[chunk] + (begin - kCurrencyChunkStarts[chunk]),
+                          kCurrencyOffsets[id] - begin);
 }
 
 const CurrencyNames* builtin_currency_names(std::string_view locale) {

@@ -44,38 +44,17 @@ void append_fixed(std::string& s, std::string_view digits, int point, bool dot_z
 }
 
 // A percent as the number of hundredths, written without exponent so that it reads back as the
-// same percent: the shortest digits of a float t near fraction × 100 with t / 100 equal to the
-// fraction. 0.12 → "12%" (not the product 12.000000000000002), -0.035 → "-3.5%".
+// same percent (percent text stands for the float nearest to its number / 100): the shortest
+// digits of the fraction, moved two places. 0.12 → "12%", -0.035 → "-3.5%", infinity →
+// "1.#INF%".
 std::string percent_text(double fraction) {
   if (!std::isfinite(fraction)) return float_text(fraction) + "%";
   std::string s;
   if (std::signbit(fraction)) s += '-';
   if (fraction == 0.0) return s + "0%";
-  const double a = std::fabs(fraction);
-  const double hundredths = a * 100.0;
-  GeneratedDigits best;
-  bool found = false;
-  if (std::isfinite(hundredths)) {
-    // The product is within an ulp or so of every float that divides back to the fraction.
-    double below = hundredths;
-    double above = hundredths;
-    for (int i = 0; i < 3; ++i) {
-      below = std::nextafter(below, 0.0);
-      above = std::nextafter(above, INFINITY);
-    }
-    for (double t = below; t <= above; t = std::nextafter(t, INFINITY)) {
-      if (t / 100.0 != a) continue;
-      const GeneratedDigits g = generate_digits(t, 0);
-      if (!found || g.length < best.length) best = g;
-      found = true;
-    }
-  }
-  if (!found) {
-    // The shortest digits of the fraction itself, moved two places.
-    best = generate_digits(a, 0);
-    best.point += 2;
-  }
-  append_fixed(s, best.text(), best.point, false);
+  GeneratedDigits digits = generate_digits(std::fabs(fraction), 0);
+  digits.point += 2;
+  append_fixed(s, digits.text(), digits.point, false);
   s += '%';
   return s;
 }

@@ -99,6 +99,21 @@ double read_float(std::string_view digits) {
   return negative ? -value : value;
 }
 
+// The fraction that percent text stands for: the float nearest to the written number divided by
+// 100, rounded once (so every fraction has a text that reads back as it, and a number whose
+// float overflows can still be a finite percent: "1.7E308%"). `written` is the text before
+// "%": a mantissa up to mantissa_end, then nothing or "E" and digits.
+double read_percent(std::string_view written, std::size_t mantissa_end) {
+  long long exponent = 0;
+  for (std::size_t j = mantissa_end + 1; j < written.size(); ++j) {
+    if (exponent < 1000000000LL) exponent = exponent * 10 + (written[j] - '0');
+  }
+  std::string scaled(written.substr(0, mantissa_end));
+  scaled += 'e';
+  scaled += std::to_string(exponent - 2);
+  return read_float(scaled);
+}
+
 // Scans the money form: tok[i] starts the optional code, tok[dollar] is the "$".
 NumberScan scan_money(std::string_view tok, std::size_t i, std::size_t dollar, bool negative,
                       std::size_t base) {
@@ -329,10 +344,13 @@ NumberScan scan_number(std::string_view text, std::size_t pos) {
     }
     const char next = tok[k];
     if (next == '.' && k + 1 < n && tok[k + 1] == '#') {
+      // "1.#INF" / "1.#NAN", and with "%" the percent of that float ("1.#INF%", the source form
+      // of an infinite percent).
+      const bool is_percent = tok[n - 1] == '%';
       double special = 0.0;
       if (!separated && k == i + 1 && tok[i] == '1' &&
-          special_float(tok, k + 2, negative, special)) {
-        return number(Number(special));
+          special_float(tok.substr(0, is_percent ? n - 1 : n), k + 2, negative, special)) {
+        return number(is_percent ? Number(percent(special)) : Number(special));
       }
       return invalid(float_kind);
     }
@@ -368,7 +386,7 @@ NumberScan scan_number(std::string_view text, std::size_t pos) {
   const std::string_view written = tok.substr(0, k);
   if (k == n) return number(Number(read_float(written)));
   if (tok[k] == '%' && k + 1 == n && (k == mantissa_end || plain_upper_exponent)) {
-    return number(Number(percent(read_float(written) / 100.0)));
+    return number(Number(percent(read_percent(written, mantissa_end))));
   }
   return invalid(float_kind);
 }

@@ -1,4 +1,6 @@
-# Script run by ctest: install, build the consumer project, run it, compare its output.
+# Script run by ctest: install, build the consumer project, run it, compare its output. The
+# consumer is compiled by the compiler and with the flags of the build (sanitizers, fuzzing
+# instrumentation), which the installed library needs.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -12,7 +14,7 @@ endfunction()
 
 run_step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build
-  -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run_step(${WORK_DIR}/build/consumer)
 file(READ ${SOURCE_DIR}/expected.txt expected)
@@ -29,7 +31,7 @@ if(NOT rc EQUAL 0)
 endif()
 separate_arguments(pc_args UNIX_COMMAND "${pc}")
 separate_arguments(extra UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
-run_step(c++ ${extra} ${SOURCE_DIR}/main.cpp -o ${WORK_DIR}/consumer_pc ${pc_args})
+run_step(${CXX_COMPILER} ${extra} ${SOURCE_DIR}/main.cpp -o ${WORK_DIR}/consumer_pc ${pc_args})
 run_step(${WORK_DIR}/consumer_pc)
 if(NOT step_output STREQUAL expected)
   message(FATAL_ERROR "pkg-config consumer printed:\n${step_output}\nexpected:\n${expected}")

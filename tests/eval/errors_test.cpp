@@ -176,5 +176,89 @@ TEST(Errors, DeepValuesFailCleanly) {
             0u);
 }
 
+// Every path that writes an error's text or a result's source form after an evaluation: deep
+// values become an error text (or are written with "..." inside an error text), never an abort.
+TEST(Errors, TextsOfDeepValuesNeverEscapeAsExceptions) {
+  const std::string deep = "x: [] loop 600 [x: reduce [x]] ";
+  const std::string too_deep = "*** Script Error: nesting deeper than 512 levels\n";
+  struct Case {
+    std::string code;
+    std::string text_start;  // the start of the result or error text
+  } cases[] = {
+      {deep + "x", too_deep},
+      {deep + "form x", too_deep},
+      {deep + "throw x", "*** Throw Error: no catch for throw: [[[["},
+      {deep + "cause-error 'script 'invalid-arg reduce [x]",
+       "*** Script Error: invalid argument: [["},
+      {deep + "cause-error 'user 'message reduce [x]", "*** User Error: "},
+      {deep + "form try [cause-error 'user 'message reduce [x]]", "{*** User Error: [[[["},
+      {deep + "mold try [cause-error 'script 'invalid-arg reduce [x]]", too_deep},
+      {"o: object [a: 1] o/a: o throw o", "*** Throw Error: no catch for throw: make object! [a: "},
+      {"e: make error! \"x\" loop 2000 [e: make error! compose [arg1: (e)]] form e",
+       "{*** User Error: make error! [type: 'user id: 'message arg1: make error! ["},
+  };
+  for (const Case& c : cases) {
+    Runtime rt;
+    const std::string text = run(rt, c.code);
+    EXPECT_EQ(text.rfind(c.text_start, 0), 0u) << c.code << "\n" << text.substr(0, 200);
+    EXPECT_EQ(rt.depth, 0) << c.code;
+  }
+  // The elided part stands where the nesting limit is reached.
+  Runtime rt;
+  const std::string thrown = run(rt, deep + "throw x");
+  EXPECT_NE(thrown.find("[[[...]]]"), std::string::npos);
+  EXPECT_LT(thrown.size(), 1200u);
+  // Protected calls turn library exceptions into error values too.
+  Outcome r = rt.protect([]() -> Value { throw std::out_of_range("index 7"); });
+  ASSERT_FALSE(r.ok);
+  EXPECT_EQ(rt.error_text(r.error), "*** Internal Error: internal fault: index 7\n*** Where: ???");
+}
+
+// A host that runs untrusted code bounds its work: every evaluation step, bulk items made by a
+// native, items copied or compared and values written count against max_steps.
+TEST(Errors, StepBudgetEndsRunawayEvaluation) {
+  const std::string over = "*** Script Error: evaluation longer than 20000 steps\n";
+  for (const char* code : {
+           "forever []",
+           "forever [try [1]]",
+           "f: does [try [f] f] f",
+           "loop 100000000 []",
+           "s: copy \"\" loop 100 [append/dup s \"x\" 1000]",
+           "b: append/dup copy [] 1 5000 loop 10 [copy b]",
+           "x: [] loop 40 [x: reduce [x x]] mold x",
+       }) {
+    Runtime rt;
+    rt.max_steps = 20000;
+    const std::string text = run(rt, code);
+    EXPECT_EQ(text.rfind(over, 0), 0u) << code << "\n" << text.substr(0, 200);
+    // A fresh budget: the runtime goes on working.
+    rt.steps = 0;
+    EXPECT_EQ(run(rt, "1 + 2"), "3");
+  }
+  Runtime unlimited;
+  EXPECT_EQ(run(unlimited, "n: 0 loop 30000 [n: n + 1] n"), "30000");
+}
+
+// Shared lists are written once per reference: the text of such a value is bounded like the
+// strings it may become, not by the memory of the machine.
+TEST(Errors, TextsOfSharedListsAreBounded) {
+  EXPECT_EQ(run("x: [] loop 40 [x: reduce [x x]] mold x"),
+            "*** Script Error: series longer than 16777216 items\n*** Where: mold");
+  EXPECT_EQ(run("x: [a] loop 40 [x: reduce [x x]] form x"),
+            "*** Script Error: series longer than 16777216 items\n*** Where: form");
+}
+
+// Lists that share their items, doubling at each level: a deep copy copies each shared list once
+// (and shares the copy the same way), and comparing two of them compares each shared list once.
+TEST(Errors, SharedListsAreCopiedAndComparedOnce) {
+  EXPECT_EQ(run("x: [] loop 60 [x: reduce [x x]] y: copy/deep x same? first y second y"), "true");
+  EXPECT_EQ(run("x: [] loop 60 [x: reduce [x x]] y: copy/deep x same? first x first y"), "false");
+  EXPECT_EQ(run("x: [1] y: copy/deep reduce [x next x x] append x 2 y"), "[[1] [] [1]]");
+  EXPECT_EQ(run("x: [1] y: copy/deep reduce [x x] append first y 2 y"), "[[1 2] [1 2]]");
+  EXPECT_EQ(run("x: [] y: [] loop 60 [x: reduce [x x] y: reduce [y y]] x = y"), "true");
+  EXPECT_EQ(run("x: [1] y: [2] loop 60 [x: reduce [x x] y: reduce [y y]] x = y"), "false");
+  EXPECT_EQ(run("b: append/dup copy [] 1 1000000 length? copy b"), "1000000");
+}
+
 }  // namespace
 }  // namespace maskfmt::script

@@ -10,9 +10,14 @@ namespace maskfmt::script::testing {
 
 // The source form of the value of `code`, or the display text of its error.
 inline std::string run(Runtime& rt, const std::string& code) {
-  Outcome r = rt.protect([&] { return rt.do_text(code); });
+  std::string source;
+  Outcome r = rt.protect([&] {
+    Value v = rt.do_text(code);
+    source = rt.mold(v);
+    return v;
+  });
   if (!r.ok) return rt.error_text(r.error);
-  return rt.mold(r.value);
+  return source;
 }
 
 inline std::string run(const std::string& code) {

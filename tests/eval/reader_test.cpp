@@ -207,6 +207,79 @@ TEST(Reader, SyntaxErrors) {
   for (const Case& c : cases) EXPECT_EQ(read_back(rt, c.text), c.message) << c.text;
 }
 
+// Characters are Unicode scalar values: the surrogates U+D800 to U+DFFF, like the code points
+// above U+10FFFF, have no UTF-8 form, wherever a code point is made from a number.
+TEST(Reader, CodePointsAreUnicodeScalarValues) {
+  struct Case {
+    std::string code;
+    std::string result;
+  } cases[] = {
+      {"\"^(D7FF)^(E000)^(10FFFF)\"", "\"\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF\""},
+      {"\"^(D800)\"", "*** Syntax Error: (line 1) invalid string! at \"^(D800)\"\n*** Where: ???"},
+      {"\"^(dfff)\"", "*** Syntax Error: (line 1) invalid string! at \"^(dfff)\"\n*** Where: ???"},
+      {"#\"^(DC00)\"", "*** Syntax Error: (line 1) invalid string! at \"^(DC00)\"\n*** Where: ???"},
+      {"\"^(110000)\"",
+       "*** Syntax Error: (line 1) invalid string! at \"^(110000)\"\n*** Where: ???"},
+      {"\"\xED\xA0\x80\"",
+       "*** Syntax Error: (line 1) invalid character at \"\xED\xA0\x80\"\n"
+       "*** Where: ???"},
+      {"to char! 55295", "#\"\xED\x9F\xBF\""},
+      {"to char! 55296", "*** Script Error: value out of range: 55296\n*** Where: to"},
+      {"to char! 57343", "*** Script Error: value out of range: 57343\n*** Where: to"},
+      {"to char! 1114112", "*** Script Error: value out of range: 1114112\n*** Where: to"},
+      {"#\"^(D7FF)\" + 1", "*** Math Error: math or number overflow\n*** Where: +"},
+      {"#\"^(E000)\" - 1", "*** Math Error: math or number overflow\n*** Where: -"},
+      {"#\"^(E000)\" + 1", "#\"\xEE\x80\x81\""},
+      {"to string! #{EDA080}", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing::run(c.code), c.result) << c.code;
+}
+
+// The source form of what the reader reads reads back as the same values, written the same way.
+TEST(Reader, SourceFormsReadBack) {
+  const std::string texts[] = {
+      "#(a: 1 ^/ 2 % 3 /x 4)",                    // map keys that are no set-words
+      "%\"tr^(7F)1\" %\"a b\" %\"q^\"\" %plain",  // file names, quoted when not plain
+      "%\"a^/b^/c^/d{\"",                         // even with many line breaks and a brace
+      "\"\xEF\xBF\xBD\" #\"\xEF\xBF\xBD\"",       // U+FFFD written out
+      "<a\tb> <x \"q>\">",
+      "1.#INF% -1.#INF% 1.#NaN% 9E999% 12.5%",
+  };
+  Runtime rt;
+  for (const std::string& text : texts) {
+    std::string first, second;
+    Outcome r = rt.protect([&] {
+      Value v = rt.read(text);
+      first = rt.mold(v, {.only = true});
+      Value again = rt.read(first);
+      second = rt.mold(again, {.only = true});
+      return again;
+    });
+    ASSERT_TRUE(r.ok) << text << "\n" << first << "\n" << rt.error_text(r.error);
+    EXPECT_EQ(second, first) << text;
+  }
+}
+
+// Tokens whose value could not be written back are refused where they are read.
+TEST(Reader, TokensThatCannotBeWrittenBackAreInvalid) {
+  const std::string texts[] = {
+      "a:b:/",           // a set-word would hold ":"
+      "x k:v/",          // so would a word
+      "a \xEF\xBB\xBF",  // a word of the byte-order mark (skipped at the start of a text)
+      "%a\xFF"
+      "b",        // a file name that is not UTF-8
+      "<a\xFF>",  // a tag that is not UTF-8
+      "%a\x7F",   // a file name with a control character
+  };
+  Runtime rt;
+  for (const std::string& text : texts) {
+    const std::string result = read_back(rt, text);
+    EXPECT_EQ(result.rfind("*** Syntax Error: (line 1) invalid character at ", 0), 0u)
+        << text << "\n"
+        << result;
+  }
+}
+
 TEST(Reader, ReadNextReadsOneValueFromAnOffset) {
   Runtime rt;
   std::string text = "ab (1 + 2) <t(x)>; c\n";

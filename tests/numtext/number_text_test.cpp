@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "maskfmt/number.h"
 #include "values/money_units.h"
@@ -128,6 +131,15 @@ TEST(ScanNumber, ReadsEveryNumberForm) {
       {"1E2%", Number(percent(1.0))},
       {"0%", Number(percent(0.0))},
       {"00000000001%", Number(percent(0.01))},
+      // the written number divided by 100 and rounded once: the float nearest to 0.001, and a
+      // finite percent although its number overflows a float
+      {"0.1%", Number(percent(0.001))},
+      {"17E309%", Number(percent(1.7e308))},
+      {"9E999%", Number(percent(inf))},
+      {"0E99999999999%", Number(percent(0.0))},
+      {"1.#INF%", Number(percent(inf))},
+      {"-1.#inf%", Number(percent(-inf))},
+      {"1.#NaN%", Number(percent(nan))},
       // money: exact amounts in units of 0.00001
       {"$1.50", money(150000)},
       {"+$1.5", money(150000)},
@@ -223,7 +235,8 @@ TEST(ScanNumber, InvalidTokensNameTheKindBeingRead) {
       {"1.#IN", "float!", 5},
       {"1.#INF5", "float!", 7},
       {"1.#ABC", "float!", 6},
-      {"1.#INF%", "float!", 7},
+      {"1.#IN%", "float!", 6},
+      {"1.#INF%%", "float!", 8},
       // money
       {"XYZ$1", "money!", 5},
       {"EU$1", "money!", 4},
@@ -359,6 +372,54 @@ TEST(MoneyParse, WholeTextIsOneMoneyLiteral) {
       EXPECT_EQ(e.message(), c.message);
       EXPECT_EQ(e.category(), Category::syntax);
     }
+  }
+}
+
+// The source form of every number reads back as the same number: floats and percents of every
+// magnitude (the fraction of a percent need not be a float divided by 100), infinities and NaN,
+// the integer and money extremes.
+TEST(ScanNumber, SourceTextReadsBackAsTheSameNumber) {
+  std::vector<double> reals = {0.0,
+                               -0.0,
+                               1.0 / 3,
+                               0.1 + 0.2,
+                               1e-7,
+                               5e-324,
+                               2.2250738585072014e-308,
+                               1.7976931348623157e308,
+                               1.7e306,
+                               1.8e306,
+                               -123.456,
+                               1e16,
+                               9007199254740993.0,
+                               inf,
+                               -inf,
+                               nan};
+  std::mt19937_64 rng(15);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    reals.push_back(d);
+  }
+  std::vector<Number> numbers = {Number(0), Number(-2147483647 - 1), Number(2147483647), money(0),
+                                 money(-150000, eur)};
+  Money largest;
+  maskfmt::set_units(largest, maskfmt::max_money_units);
+  largest.negative = true;
+  largest.currency = 170;
+  numbers.push_back(Number(largest));
+  for (const double d : reals) {
+    numbers.push_back(Number(d));
+    numbers.push_back(Number(percent(d)));
+  }
+  for (const Number& n : numbers) {
+    const std::string text = number_text(n);
+    SCOPED_TRACE(text);
+    const NumberScan scan = scan_number(text, 0);
+    ASSERT_EQ(scan.status, NumberScan::Status::number);
+    EXPECT_EQ(scan.end, text.size());
+    EXPECT_TRUE(same(scan.value, n));
   }
 }
 

@@ -281,7 +281,9 @@ TEST(SourceText, AllKinds) {
       {Number(percent(0.005)), "0.5%"},
       {Number(percent(1.0)), "100%"},
       {Number(percent(0.1 + 0.2)), "30.000000000000004%"},
-      {Number(percent(1e-7)), "0.000009999999999999999%"},  // 1e-5 / 100 is another float
+      {Number(percent(1e-7)), "0.00001%"},
+      {Number(percent(1.0 / 3)), "33.33333333333333%"},
+      {Number(percent(-inf)), "-1.#INF%"},
       {Number(percent(0.00001)), "0.001%"},
       {Number(percent(1e20)), "10000000000000000000000%"},
       {Number(percent(0.0)), "0%"},
@@ -294,17 +296,13 @@ TEST(SourceText, AllKinds) {
   for (const auto& c : cases) EXPECT_EQ(number_text(c.n), c.text);
 }
 
-// The percent text reads back as the same fraction (its number divided by 100), for fractions
-// read from percent text. Not every float is such a fraction: none gives 1/3.
+// The percent text reads back as the same fraction: the float nearest to its number / 100.
 TEST(SourceText, PercentReadsBack) {
-  const char* const texts[] = {
-      "12", "-3.5", "7", "29", "57", "113", "0.001", "1e-9", "33.33333333333333", "0.29"};
-  for (const char* text : texts) {
-    const double f = std::stod(text) / 100.0;
+  for (const double f : {0.12, -0.035, 0.07, 0.29, 1.0 / 3, 0.1 + 0.2, 1e-300, 1.7e308}) {
     std::string t = number_text(Number(percent(f)));
     ASSERT_EQ(t.back(), '%');
     t.pop_back();
-    EXPECT_EQ(std::stod(t) / 100.0, f) << text << " gave " << t;
+    EXPECT_EQ(std::stod(t + "e-2"), f) << f << " gave " << t;
   }
 }
 

@@ -1,0 +1,92 @@
+// Masks: any mask text and number text, in every built-in locale and the current one, give the
+// same result (or the same error) through format_number_with_mask and through a compiled Mask.
+// The input is the mask, a line feed, then the number text; without a line feed a fixed set of
+// numbers is formatted through it.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "maskfmt/format.h"
+#include "maskfmt/number.h"
+
+namespace {
+
+using maskfmt::Number;
+
+struct Result {
+  bool ok = false;
+  std::string text;  // the result, or category and message of the error
+};
+
+template <class F>
+Result capture(const F& f) {
+  Result r;
+  try {
+    r.text = f();
+    r.ok = true;
+  } catch (const maskfmt::Error& e) {
+    r.text = std::string(maskfmt::category_name(e.category())) + ": " + e.message();
+  }
+  return r;
+}
+
+const char* const locales[] = {"", "en", "de", "fr", "es", "ru", "ar", "zh", "quv"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool loaded = [] {
+    maskfmt::install_locale_data();
+    maskfmt::load_locale("en");
+    return true;
+  }();
+  (void)loaded;
+  const std::string_view text = maskfmt::fuzz::text_of(data, size);
+  const std::size_t cut = text.find('\n');
+  const std::string_view mask = text.substr(0, cut);
+  std::vector<Number> values;
+  if (cut != std::string_view::npos) {
+    try {
+      values.push_back(maskfmt::read_number(text.substr(cut + 1)));
+    } catch (const maskfmt::Error&) {
+      return 0;
+    }
+  } else {
+    values = {Number(0),
+              Number(-1234567),
+              Number(0.026),
+              Number(-1e300),
+              Number(5e-324),
+              Number(maskfmt::percent(0.125)),
+              Number(maskfmt::Money::parse("EUR$1234.5")),
+              Number(maskfmt::Money::parse("-$0.00001"))};
+  }
+  std::optional<maskfmt::Mask> compiled;
+  Result compile_error = capture([&] {
+    compiled = maskfmt::Mask::compile(mask);
+    return std::string();
+  });
+  for (const Number& value : values) {
+    for (const char* locale : locales) {
+      const Result direct =
+          capture([&] { return maskfmt::format_number_with_mask(value, mask, locale); });
+      if (!compiled) {
+        // A mask that does not compile fails for every value that is a number (NaN and
+        // infinity may skip the figure-order checks).
+        if (direct.ok && std::isfinite(maskfmt::to_float(value)))
+          maskfmt::fuzz::fail("uncompiled mask formats what does not compile",
+                              std::string(mask) + "\n" + compile_error.text + "\n" + direct.text);
+        continue;
+      }
+      const Result through = capture([&] { return compiled->format(value, locale); });
+      if (direct.ok != through.ok || direct.text != through.text)
+        maskfmt::fuzz::fail(
+            "compiled and uncompiled results differ",
+            std::string(mask) + " in " + locale + "\n" + direct.text + "\n" + through.text);
+    }
+  }
+  return 0;
+}
