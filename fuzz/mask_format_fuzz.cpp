@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/number.h"
 
