@@ -366,13 +366,13 @@ std::string section_mask(const std::vector<Token>& t, bool negative,
   return out;
 }
 
-// The mask with its unquoted "-", "(" and ")" removed.
+// The mask with its sign places (unquoted "+", "-", "(" and ")") removed.
 std::string without_sign_places(std::string_view mask) {
   std::string out;
   bool quoted = false;
   for (char c : mask) {
     if (c == '\'') quoted = !quoted;
-    if (!quoted && (c == '-' || c == '(' || c == ')')) continue;
+    if (!quoted && (c == '+' || c == '-' || c == '(' || c == ')')) continue;
     out += c;
   }
   return out;
@@ -401,8 +401,9 @@ PatternConversion mask_from_pattern(std::string_view pattern) {
     const std::string negative = section_mask(neg_tokens, true, r.notes);
     if (negative == "-" + r.mask) {
       // The usual minus before the number: what a mask writes anyway.
-    } else if (without_sign_places(negative) == r.mask) {
-      r.mask = negative;
+    } else if (without_sign_places(negative) == without_sign_places(r.mask)) {
+      // A "+" place of the positive section already writes the minus of negative values.
+      if (without_sign_places(r.mask) == r.mask) r.mask = negative;
     } else {
       r.notes.push_back("the negative section \"" + std::string(sections[1]) +
                         "\" differs from the positive one beyond \"-\", \"(\" and \")\"; a mask "

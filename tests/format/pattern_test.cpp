@@ -26,6 +26,7 @@ TEST(MaskFromPattern, CommonPatterns) {
       {"#,##0.00;-#,##0.00", "# ##0.00", nullptr},
       {"#,##0.00;#,##0.00-", "# ##0.00-", nullptr},
       {"#,##0.00;-", "# ##0.00", nullptr},
+      {"+#,##0.00;-#,##0.00", "+# ##0.00", nullptr},
       {"0.00E+00", "0.00E+00", nullptr},
       {"0.###E0", "0.###E0", nullptr},
       {"##0.##E0", "0.##E3", nullptr},  // engineering: exponent a multiple of 3
