@@ -216,6 +216,8 @@ class WindowTest : public QObject {
     QVERIFY(companion != nullptr);
     QVERIFY(companion->isVisible());
     QVERIFY(companion->isWindow());
+    // Closing the tester window still ends the program while the companion is open.
+    QVERIFY(!companion->testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(companion->x() > window_->frameGeometry().right());
     QTableWidget* table = companion->table();
     QCOMPARE(table->rowCount(), 8);
