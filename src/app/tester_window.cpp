@@ -163,8 +163,18 @@ void TesterWindow::toggle_companion() {
     f2->setContext(Qt::WindowShortcut);
     connect(f2, &QShortcut::activated, this, [this] { toggle_companion(); });
   }
-  // Beside this window, top edges level.
-  companion_->move(frameGeometry().right() + 10, frameGeometry().top());
+  // Beside this window, top edges level: to the right, or to the left when the screen has no
+  // room on the right.
+  const QRect frame = frameGeometry();
+  int x = frame.right() + 10;
+  if (QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    if (x + companion_->width() > area.right() &&
+        frame.left() - 10 - companion_->width() >= area.left()) {
+      x = frame.left() - 10 - companion_->width();
+    }
+  }
+  companion_->move(x, frame.top());
   companion_->show();
   update_companion(mask_field_->text().toStdString(), number_field_->text().toStdString());
 }
@@ -175,7 +185,10 @@ void TesterWindow::toggle_companion() {
 void TesterWindow::mark_mask(const std::string& mask) {
   const engine::MaskExplanation e =
       is_known_format(mask) ? engine::explain_format(mask) : engine::explain_mask(mask);
-  mask_field_->setToolTip(qs(engine::explanation_text(e)));
+  // Preformatted, so that the caret stands under the character it points at.
+  QString tip = qs(engine::explanation_text(e));
+  tip.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+  mask_field_->setToolTip("<pre>" + tip + "</pre>");
 
   const bool was_marked = mask_mark_.has_value();
   mask_mark_.reset();

@@ -13,7 +13,7 @@ demo=$build/tests/window/tester_window_demo
 shoot() {  # shoot OUT PROGRAM [ARGS...]: a picture of the screen, trimmed to the windows
   out=$1
   shift
-  xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  xvfb-run -a -s "-screen 0 1600x900x24" sh -c '
     "$@" >/dev/null 2>&1 &
     pid=$!
     sleep 3

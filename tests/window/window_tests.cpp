@@ -218,7 +218,8 @@ class WindowTest : public QObject {
     QVERIFY(companion->isWindow());
     // Closing the tester window still ends the program while the companion is open.
     QVERIFY(!companion->testAttribute(Qt::WA_QuitOnClose));
-    QVERIFY(companion->x() > window_->frameGeometry().right());
+    QVERIFY(companion->x() > window_->frameGeometry().right() ||
+            companion->x() + companion->width() < window_->frameGeometry().left());
     QTableWidget* table = companion->table();
     QCOMPARE(table->rowCount(), 8);
     QCOMPARE(table->verticalHeaderItem(6)->text(), QString("中文"));
@@ -265,6 +266,7 @@ class WindowTest : public QObject {
     QTest::newRow("figure order") << "0#" << 1 << 1 << "# cannot follow digit!";
     QTest::newRow("missing exponent digits") << "0.0E" << 3 << 1 << "is missing exponent digits";
     QTest::newRow("no digits at all") << "abc" << 0 << 3 << "has no place for digits";
+    QTest::newRow("markup stays text") << "<b>0.0.0" << 6 << 1 << "mask \"&lt;b&gt;0.0.0\"";
     QTest::newRow("named format") << "dec" << -1 << 0 << "named format dec of en";
     QTest::newRow("comma trap") << "#,##0.00" << -1 << 0 << "\",\" is literal text";
   }
