@@ -3,12 +3,16 @@
 // caret and the preview's columns.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "format/display_width.h"
 #include "format/explain.h"
+#include "maskfmt/format.h"
 #include "maskfmt/locale.h"
+#include "maskfmt/pattern.h"
 
 namespace {
 
@@ -141,6 +145,44 @@ TEST(DisplayWidth, CountsColumns) {
   EXPECT_EQ(display_width("\xFF"
                           "a"),
             2u);  // a stray byte counts one
+}
+
+// Random texts over the characters masks and patterns use: explanation and conversion always
+// answer, and explain_mask refuses exactly the masks Mask::compile refuses.
+TEST_F(Explain, AnyTextIsExplainedAndConverted) {
+  const std::string alphabet[] = {"0",  "1", "5", "#", " ", ".", ",", "E",  "x",    "e", "+",
+                                  "-",  "(", ")", "$", "%", "o", "'", "\"", ";",    "@", "?",
+                                  "\\", "[", "]", "*", "_", "‰", "¤", "中", "\xFF", "\n"};
+  std::mt19937 rng(19);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const int length = static_cast<int>(rng() % 12);
+    for (int i = 0; i < length; ++i) text += alphabet[rng() % std::size(alphabet)];
+    SCOPED_TRACE(text);
+    const auto e = explain_mask(text);
+    bool refused = false;
+    try {
+      (void)maskfmt::Mask::compile(text);
+    } catch (const maskfmt::Error&) {
+      refused = true;
+    }
+    ASSERT_EQ(e.error.has_value(), refused);
+    ASSERT_EQ(e.error_at.has_value(), refused);  // every refusal points somewhere
+    if (e.error_at) {
+      ASSERT_LE(*e.error_at, text.size());
+    }
+    ASSERT_FALSE(explanation_text(e).empty());
+    std::size_t covered = 0;
+    for (const auto& p : e.parts) {
+      ASSERT_EQ(p.begin, covered);
+      covered = p.end;
+    }
+    ASSERT_EQ(covered, text.size());
+    try {
+      (void)maskfmt::mask_from_pattern(text);
+    } catch (const maskfmt::Error&) {
+    }
+  }
 }
 
 }  // namespace
