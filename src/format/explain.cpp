@@ -326,7 +326,8 @@ void add_warnings(MaskExplanation& e, const Walk& w, bool refused, bool fraction
   if (looks_like_pattern(mask)) {
     try {
       const PatternConversion c = mask_from_pattern(mask);
-      if (c.mask != mask) {
+      // Suggest only a mask that is accepted (analyze_mask throws for the others).
+      if (c.mask != mask && !analyze_mask(c.mask).order_error) {
         e.warnings.push_back(
             "this looks like an ICU or Excel pattern; the mask that most likely means it is \"" +
             c.mask + "\" (see maskfmt convert-pattern)");

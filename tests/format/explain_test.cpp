@@ -120,6 +120,7 @@ TEST_F(Explain, WarningsForTheUsualTraps) {
       {"# ##0.00", nullptr},
       {"0E0", nullptr},
       {"'a,b' 0.0", nullptr},
+      {"0#,0", "\",\" is literal text"},  // no suggestion: the converted "0# 0." is refused
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
@@ -131,6 +132,9 @@ TEST_F(Explain, WarningsForTheUsualTraps) {
     bool found = false;
     for (const std::string& w : e.warnings) found = found || w.find(c.warning) != std::string::npos;
     EXPECT_TRUE(found) << explanation_text(e);
+  }
+  for (const std::string& w : explain_mask("0#,0").warnings) {
+    EXPECT_EQ(w.find("most likely"), std::string::npos) << w;
   }
 }
 
