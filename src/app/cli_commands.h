@@ -22,5 +22,8 @@ int format_command(Args args);
 int parse_command(Args args);
 int legend_command(Args args);
 int locales_command(Args args);
+int preview_command(Args args);
+int explain_command(Args args);
+int convert_pattern_command(Args args);
 
 }  // namespace maskfmt::cli

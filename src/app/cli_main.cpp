@@ -24,6 +24,12 @@ constexpr Command commands[] = {
     {"eval", "evaluate script code and print the result", maskfmt::cli::eval_command},
     {"check", "run the modules' load-time checks and your own test lists",
      maskfmt::cli::check_command},
+    {"preview", "show a mask with a few values in many locales at once",
+     maskfmt::cli::preview_command},
+    {"explain", "explain a mask part by part, with its errors and traps",
+     maskfmt::cli::explain_command},
+    {"convert-pattern", "convert an ICU or spreadsheet number pattern to a mask",
+     maskfmt::cli::convert_pattern_command},
     {"legend", "print the legend of the mask language", maskfmt::cli::legend_command},
     {"locales", "list the built-in locales", maskfmt::cli::locales_command},
 };
@@ -31,7 +37,7 @@ constexpr Command commands[] = {
 void usage(std::FILE* out) {
   std::fputs("usage: maskfmt COMMAND [OPTIONS] [ARGS...]\n\ncommands:\n", out);
   for (const Command& c : commands) {
-    std::fprintf(out, "  %-8.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+    std::fprintf(out, "  %-15.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
   }
   std::fputs("\nRun 'maskfmt COMMAND --help' for the options of one command.\n", out);

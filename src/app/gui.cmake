@@ -14,6 +14,7 @@ target_link_libraries(maskfmt_tester_logic PUBLIC maskfmt_script)
 # The widgets and the start-up of the window program.
 add_library(maskfmt_tester_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tester_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/companion_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tester_startup.cpp)
 set_target_properties(maskfmt_tester_window PROPERTIES AUTOMOC ON)
 target_link_libraries(maskfmt_tester_window PUBLIC maskfmt_tester_logic maskfmt_startup Qt6::Widgets)

@@ -1,17 +1,24 @@
 #include "app/tester_window.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
+#include <QTextCharFormat>
 #include <algorithm>
 
+#include "app/companion_window.h"
 #include "app/result_rule.h"
+#include "format/explain.h"
 
 namespace maskfmt::app {
 
@@ -33,7 +40,7 @@ void apply(QWidget* widget, const Rect& r) {
 
 TesterWindow::TesterWindow(const std::vector<LanguageEntry>& languages, const std::string& legend,
                            ResultFunction result, QWidget* parent)
-    : QWidget(parent), result_(std::move(result)) {
+    : QWidget(parent), result_(std::move(result)), languages_(languages) {
   setWindowTitle(QString::fromUtf8(window_title));
   build_widgets(languages, legend);
   connect_inputs();
@@ -41,6 +48,8 @@ TesterWindow::TesterWindow(const std::vector<LanguageEntry>& languages, const st
   recompute();
   mask_field_->setFocus(Qt::OtherFocusReason);
 }
+
+TesterWindow::~TesterWindow() = default;
 
 void TesterWindow::build_widgets(const std::vector<LanguageEntry>& languages,
                                  const std::string& legend) {
@@ -83,6 +92,9 @@ void TesterWindow::connect_inputs() {
   mask_field_->installEventFilter(this);
   number_field_->installEventFilter(this);
   language_list_->installEventFilter(this);
+  auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+  f2->setContext(Qt::WindowShortcut);
+  connect(f2, &QShortcut::activated, this, [this] { toggle_companion(); });
 }
 
 void TesterWindow::lay_out() {
@@ -127,6 +139,90 @@ void TesterWindow::recompute() {
   const std::string mask = mask_field_->text().toStdString();
   const std::string number = number_field_->text().toStdString();
   result_line_->setText(qs(result_(mask, number, selected_locale())));
+  mark_mask(mask);
+  update_companion(mask, number);
+}
+
+void TesterWindow::update_companion(const std::string& mask, const std::string& number) {
+  if (!companion_ || !companion_->isVisible()) return;
+  std::vector<std::string> results;
+  results.reserve(languages_.size());
+  for (const LanguageEntry& entry : languages_) results.push_back(result_(mask, number, entry.key));
+  companion_->show_results(mask, number, results);
+}
+
+void TesterWindow::toggle_companion() {
+  if (companion_ && companion_->isVisible()) {
+    companion_->hide();
+    return;
+  }
+  if (!companion_) {
+    companion_ = std::make_unique<CompanionWindow>(languages_);
+    // F2 in the companion closes it too.
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), companion_.get());
+    f2->setContext(Qt::WindowShortcut);
+    connect(f2, &QShortcut::activated, this, [this] { toggle_companion(); });
+  }
+  // Beside this window, top edges level: to the right, or to the left when the screen has no
+  // room on the right.
+  const QRect frame = frameGeometry();
+  int x = frame.right() + 10;
+  if (QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    if (x + companion_->width() > area.right() &&
+        frame.left() - 10 - companion_->width() >= area.left()) {
+      x = frame.left() - 10 - companion_->width();
+    }
+  }
+  companion_->move(x, frame.top());
+  companion_->show();
+  update_companion(mask_field_->text().toStdString(), number_field_->text().toStdString());
+}
+
+// The tooltip of the mask field explains the mask (a named format through its mask); when the
+// mask is refused, the character its error points at is marked with a red wavy underline on a
+// light red background, or the whole text when digits are missing altogether.
+void TesterWindow::mark_mask(const std::string& mask) {
+  const engine::MaskExplanation e =
+      is_known_format(mask) ? engine::explain_format(mask) : engine::explain_mask(mask);
+  // Preformatted, so that the caret stands under the character it points at.
+  QString tip = qs(engine::explanation_text(e));
+  tip.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+  mask_field_->setToolTip("<pre>" + tip + "</pre>");
+
+  const bool was_marked = mask_mark_.has_value();
+  mask_mark_.reset();
+  const QString text = mask_field_->text();
+  if (e.error && e.error_at && !text.isEmpty()) {
+    const int start = static_cast<int>(
+        QString::fromUtf8(mask.data(), static_cast<qsizetype>(*e.error_at)).size());
+    if (start >= text.size()) {
+      mask_mark_ = std::make_pair(0, static_cast<int>(text.size()));
+    } else {
+      mask_mark_ = std::make_pair(start, text.at(start).isHighSurrogate() ? 2 : 1);
+    }
+  }
+  // Nothing to clear or set: leave the field alone (an input method may be composing in it).
+  if (!was_marked && !mask_mark_) return;
+  // The line edit takes character formats through an input method event that commits nothing;
+  // its start is relative to the cursor.
+  QList<QInputMethodEvent::Attribute> formats;
+  if (mask_mark_) {
+    QTextCharFormat marked;
+    marked.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    marked.setUnderlineColor(Qt::red);
+    marked.setBackground(QColor(255, 210, 210));
+    formats.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat,
+                                                mask_mark_->first - mask_field_->cursorPosition(),
+                                                mask_mark_->second, marked));
+  }
+  QInputMethodEvent event(QString(), formats);
+  QCoreApplication::sendEvent(mask_field_, &event);
+}
+
+void TesterWindow::closeEvent(QCloseEvent* event) {
+  if (companion_) companion_->close();
+  QWidget::closeEvent(event);
 }
 
 void TesterWindow::center_on_screen() {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,8 @@ class QLabel;
 class QLineEdit;
 
 namespace maskfmt::app {
+
+class CompanionWindow;
 
 // Computes the result line from the mask text, the number text and the locale key (UTF-8).
 using ResultFunction = std::function<std::string(std::string_view mask, std::string_view number,
@@ -36,6 +40,7 @@ class TesterWindow : public QWidget {
   // every change of the mask text, the number text or the language selection.
   TesterWindow(const std::vector<LanguageEntry>& languages, const std::string& legend,
                ResultFunction result, QWidget* parent = nullptr);
+  ~TesterWindow() override;
 
   QLineEdit* mask_field() const { return mask_field_; }
   QLineEdit* number_field() const { return number_field_; }
@@ -54,16 +59,31 @@ class TesterWindow : public QWidget {
   // Moves the window to the middle of its screen's available area.
   void center_on_screen();
 
+  // F2: opens the companion window beside this one (every language at once), or closes it.
+  void toggle_companion();
+  // The companion window; nullptr until F2 first opens it.
+  CompanionWindow* companion() const { return companion_.get(); }
+
+  // The characters of the mask field marked as the cause of the mask's error: start and length
+  // in the field's text; none while the mask is accepted. The field's tooltip explains the mask.
+  std::optional<std::pair<int, int>> mask_mark() const { return mask_mark_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void build_widgets(const std::vector<LanguageEntry>& languages, const std::string& legend);
   void connect_inputs();
   void lay_out();
   void recompute();
+  void update_companion(const std::string& mask, const std::string& number);
+  void mark_mask(const std::string& mask);
 
   ResultFunction result_;
+  std::vector<LanguageEntry> languages_;
+  std::unique_ptr<CompanionWindow> companion_;
+  std::optional<std::pair<int, int>> mask_mark_;
   TesterGeometry geometry_;
 
   QLabel* mask_label_ = nullptr;

@@ -22,7 +22,8 @@ namespace {
 using maskfmt::test::Outcome;
 using maskfmt::test::run;
 
-const char* const subcommands[] = {"format", "read", "eval", "check", "legend", "locales"};
+const char* const subcommands[] = {"format",  "read",    "eval",    "check",          "legend",
+                                   "locales", "preview", "explain", "convert-pattern"};
 
 // The lines of text that start with "error: ".
 int error_lines(const std::string& text) {

@@ -1,9 +1,13 @@
 // Opens the tester window with chosen inputs and keeps it open until it is closed, for taking
 // pictures of it under a virtual display (see take_screenshots.sh). Not a test.
-//   tester_window_demo [LOCALE [MASK [NUMBER]]]
+//   tester_window_demo [LOCALE [MASK [NUMBER [companion|tooltip]]]]
+// "companion" also opens the companion window (F2); "tooltip" shows the mask field's tooltip.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+#include <QToolTip>
+#include <cstring>
 
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
@@ -23,5 +27,13 @@ int main(int argc, char** argv) {
   if (argc > 3) window->number_field()->setText(QString::fromUtf8(argv[3]));
   window->center_on_screen();
   window->show();
+  const char* extra = argc > 4 ? argv[4] : "";
+  if (std::strcmp(extra, "companion") == 0) window->toggle_companion();
+  if (std::strcmp(extra, "tooltip") == 0) {
+    QTimer::singleShot(500, [&window] {
+      QLineEdit* field = window->mask_field();
+      QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), field->toolTip(), field);
+    });
+  }
   return app.exec();
 }

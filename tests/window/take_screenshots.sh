@@ -1,6 +1,7 @@
 #!/bin/sh
 # Takes the pictures of the tester window in docs/ under a virtual X display (Xvfb): the program
-# as it opens, and the window with Arabic and with Chinese selected.
+# as it opens, the window with Arabic and with Chinese selected, the companion window that F2
+# opens, and a refused mask marked in the mask field with its explanation in the tooltip.
 # Needs xvfb-run and ImageMagick's import/convert. Usage, from the repository root after a
 # build in BUILD (default build/default):
 #   tests/window/take_screenshots.sh [BUILD]
@@ -9,10 +10,10 @@ build=${1:-build/default}
 tester=$build/src/app/maskfmt-tester
 demo=$build/tests/window/tester_window_demo
 
-shoot() {  # shoot OUT PROGRAM [ARGS...]: a picture of the screen, trimmed to the window
+shoot() {  # shoot OUT PROGRAM [ARGS...]: a picture of the screen, trimmed to the windows
   out=$1
   shift
-  xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  xvfb-run -a -s "-screen 0 1600x900x24" sh -c '
     "$@" >/dev/null 2>&1 &
     pid=$!
     sleep 3
@@ -25,3 +26,5 @@ shoot() {  # shoot OUT PROGRAM [ARGS...]: a picture of the screen, trimmed to th
 shoot docs/tester.png "$tester"
 shoot docs/tester-ar.png "$demo" ar '$$$$ # ##0.00' 'EUR$1234.5'
 shoot docs/tester-zh.png "$demo" zh '$$$$ # ##0.00' 'EUR$1234.5'
+shoot docs/tester-companion.png "$demo" en '# ##0.00' 1234567.891 companion
+shoot docs/tester-refused.png "$demo" en '# ##0.00.0' 1234.5 tooltip

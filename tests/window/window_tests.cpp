@@ -1,12 +1,14 @@
 // The tester window under the offscreen platform: geometry, the language list, the result line
-// while typing, and the Tab key.
+// while typing, the Tab key, the F2 companion window and the marking of a refused mask.
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QtTest/QtTest>
 #include <memory>
 
+#include "app/companion_window.h"
 #include "app/tester_startup.h"
 #include "app/tester_window.h"
 #include "eval/runtime.h"
@@ -200,6 +202,108 @@ class WindowTest : public QObject {
     QTest::keyClick(window_->mask_field(), Qt::Key_End);
     QTest::keyClick(window_->mask_field(), Qt::Key_Backspace);
     QCOMPARE(window_->mask_field()->text(), QString("# #0.0"));
+  }
+
+  // F2 opens a separate window beside this one with the current inputs in every language,
+  // follows every keystroke, and F2 (in either window) closes it; the tester window itself
+  // keeps its children and geometry.
+  void f2_companion_window() {
+    const int children = window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
+    const QRect geometry = window_->geometry();
+    QVERIFY(window_->companion() == nullptr || !window_->companion()->isVisible());
+    QTest::keyClick(window_.get(), Qt::Key_F2);
+    maskfmt::app::CompanionWindow* companion = window_->companion();
+    QVERIFY(companion != nullptr);
+    QVERIFY(companion->isVisible());
+    QVERIFY(companion->isWindow());
+    // Closing the tester window still ends the program while the companion is open.
+    QVERIFY(!companion->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(companion->x() > window_->frameGeometry().right() ||
+            companion->x() + companion->width() < window_->frameGeometry().left());
+    QTableWidget* table = companion->table();
+    QCOMPARE(table->rowCount(), 8);
+    QCOMPARE(table->verticalHeaderItem(6)->text(), QString("中文"));
+    QCOMPARE(table->item(2, 0)->text(), QString("1,23.46"));  // en: as the result line
+    QCOMPARE(table->item(1, 0)->text(), QString("1.23,46"));  // de
+
+    window_->number_field()->clear();
+    QTest::keyClicks(window_->number_field(), "1234567.5");
+    QCOMPARE(table->item(1, 0)->text(), QString("1.23.45.67,50"));
+    QCOMPARE(table->item(7, 0)->text(), QString("1'23'45'67.50"));
+    QTest::keyClick(window_->number_field(), Qt::Key_Backspace);
+    QCOMPARE(table->item(2, 0)->text(), QString("1,23,45,67.00"));
+    QVERIFY(companion->caption()->text().contains("1234567."));
+    // Errors show as in the result line, one line each.
+    window_->mask_field()->setText("abc");
+    QCOMPARE(table->item(0, 0)->text(), QString("{Mask \"abc\" has no place for digits}"));
+
+    QTest::keyClick(window_.get(), Qt::Key_F2);
+    QVERIFY(!companion->isVisible());
+    QTest::keyClick(window_.get(), Qt::Key_F2);
+    QVERIFY(companion->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(companion));
+    companion->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(companion));
+    QTest::keyClick(companion, Qt::Key_F2);
+    QVERIFY(!companion->isVisible());
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    QCOMPARE(window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), children);
+    QCOMPARE(window_->geometry(), geometry);
+  }
+
+  void refused_mask_is_marked_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("start");  // -1: nothing marked
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("tooltip");  // a part of the tooltip
+    QTest::newRow("accepted") << "# ##0.00" << -1 << 0 << "\"00\"     fraction: 2 digit places";
+    QTest::newRow("extra separator")
+        << "0.0.0" << 3 << 1
+        << "error: Extra decimal separator detected in \"0.0.0\"\n  0.0.0\n     ^";
+    QTest::newRow("after a wide character") << "中0.0.0" << 4 << 1 << "a second decimal separator";
+    QTest::newRow("figure order") << "0#" << 1 << 1 << "# cannot follow digit!";
+    QTest::newRow("missing exponent digits") << "0.0E" << 3 << 1 << "is missing exponent digits";
+    QTest::newRow("no digits at all") << "abc" << 0 << 3 << "has no place for digits";
+    QTest::newRow("markup stays text") << "<b>0.0.0" << 6 << 1 << "mask \"&lt;b&gt;0.0.0\"";
+    QTest::newRow("named format") << "dec" << -1 << 0 << "named format dec of en";
+    QTest::newRow("comma trap") << "#,##0.00" << -1 << 0 << "\",\" is literal text";
+  }
+
+  void refused_mask_is_marked() {
+    QFETCH(QString, mask);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, tooltip);
+    window_->mask_field()->clear();
+    // QTest types Latin-1 only; other text arrives as the field's whole new text.
+    bool latin1 = true;
+    for (QChar c : mask) latin1 = latin1 && c.unicode() < 0x80;
+    if (latin1) {
+      QTest::keyClicks(window_->mask_field(), mask);
+    } else {
+      window_->mask_field()->setText(mask);
+    }
+    const auto mark = window_->mask_mark();
+    if (start < 0) {
+      QVERIFY(!mark);
+    } else {
+      QVERIFY(mark);
+      QCOMPARE(mark->first, start);
+      QCOMPARE(mark->second, length);
+    }
+    QVERIFY2(window_->mask_field()->toolTip().contains(tooltip),
+             qPrintable(window_->mask_field()->toolTip()));
+    // The mark is drawn: the field shows the marking background exactly while a mark is set.
+    const QImage image = window_->mask_field()->grab().toImage();
+    bool marked_pixels = false;
+    for (int y = 0; y < image.height() && !marked_pixels; ++y) {
+      for (int x = 0; x < image.width() && !marked_pixels; ++x) {
+        marked_pixels = image.pixelColor(x, y) == QColor(255, 210, 210);
+      }
+    }
+    QCOMPARE(marked_pixels, start >= 0);
   }
 
   // The window's runtime stays bounded however long the user types: what a keystroke's

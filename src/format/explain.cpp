@@ -1,0 +1,537 @@
+// Mask explanation: a walk over the mask that follows the analysis pass character by character
+// and names what each part does; the analysis itself (analyze_mask) decides whether the mask is
+// accepted and gives the error text, the walk only finds the character the error points at.
+#include "format/explain.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "format/display_width.h"
+#include "format/mask.h"
+#include "locale/record.h"
+#include "maskfmt/format.h"
+#include "maskfmt/locale.h"
+#include "maskfmt/pattern.h"
+
+namespace maskfmt::engine {
+
+namespace {
+
+constexpr std::string_view per_mille_utf8 = "\xE2\x80\xB0";
+
+enum class Kind {
+  figure,      // a figure of a scope
+  space,       // a space (a group separator place inside a digit range)
+  quoted,      // quoted text, apostrophes included
+  apostrophe,  // an apostrophe without a partner
+  separator,   // "." or a "$" run that opens the fraction
+  exponent,    // "E" or "x"
+  sign,        // "+" or "-"
+  accounting,  // "(" or ")"
+  currency,    // a "$" run
+  multiplier,  // "%", "%o" or "‰"
+  literal,     // anything else
+};
+
+struct Token {
+  Kind kind;
+  std::size_t begin, end;
+  Scope scope;  // the scope the pass was in at this token
+};
+
+struct Walk {
+  std::vector<Token> tokens;
+  std::optional<std::size_t> pass_error_at;  // where the pass itself raises, if it does
+  std::array<int, scope_count> first{-1, -1, -1}, last{-1, -1, -1};  // figure tokens
+};
+
+const char* scope_name(Scope s) {
+  switch (s) {
+    case Scope::whole:
+      return "whole part";
+    case Scope::frac:
+      return "fraction";
+    case Scope::exp:
+      return "exponent";
+  }
+  return "";
+}
+
+// The same left-to-right pass as analyze_mask, recording tokens instead of fields.
+Walk walk(std::string_view mask) {
+  Walk w;
+  Scope scope = Scope::whole;
+  bool whole_figures = false, multiplier = false;
+  const std::size_t n = mask.size();
+  std::size_t i = 0;
+  const auto add = [&](Kind k, std::size_t end) {
+    if (k == Kind::figure) {
+      const int t = static_cast<int>(w.tokens.size());
+      if (w.first[idx(scope)] < 0) w.first[idx(scope)] = t;
+      w.last[idx(scope)] = t;
+    }
+    w.tokens.push_back({k, i, end, scope});
+    i = end;
+  };
+  const auto fail_here = [&] {
+    if (!w.pass_error_at) w.pass_error_at = i;
+  };
+  while (i < n) {
+    const char c = mask[i];
+    if (is_figure(c)) {
+      if (scope == Scope::whole) whole_figures = true;
+      add(Kind::figure, i + 1);
+      continue;
+    }
+    if (c == '\'') {
+      const std::size_t close = mask.find('\'', i + 1);
+      add(close == std::string_view::npos ? Kind::apostrophe : Kind::quoted,
+          close == std::string_view::npos ? i + 1 : close + 1);
+      continue;
+    }
+    if (c == ' ') {
+      add(Kind::space, i + 1);
+      continue;
+    }
+    std::size_t run_end = i;
+    while (c == '$' && run_end < n && mask[run_end] == '$') ++run_end;
+    if (c == '.' || (c == '$' && scope == Scope::whole && whole_figures)) {
+      if (scope != Scope::whole) fail_here();
+      add(Kind::separator, c == '$' ? run_end : i + 1);
+      scope = Scope::frac;
+      continue;
+    }
+    if (c == 'E' || c == 'x') {
+      if (scope == Scope::exp) fail_here();
+      add(Kind::exponent, i + 1);
+      scope = Scope::exp;
+      continue;
+    }
+    if (c == '+' || c == '-') {
+      add(Kind::sign, i + 1);
+      continue;
+    }
+    if (c == '(' || c == ')') {
+      add(Kind::accounting, i + 1);
+      continue;
+    }
+    if (c == '$') {
+      add(Kind::currency, run_end);
+      continue;
+    }
+    const bool permille_o = c == '%' && i + 1 < n && mask[i + 1] == 'o';
+    const bool permille = permille_o || mask.substr(i, per_mille_utf8.size()) == per_mille_utf8;
+    if (permille || c == '%') {
+      if (multiplier) fail_here();
+      multiplier = true;
+      add(Kind::multiplier, i + (permille_o ? 2 : permille ? per_mille_utf8.size() : 1));
+      continue;
+    }
+    // Literal text: one whole UTF-8 character, merged with literal neighbours below.
+    std::size_t next = i;
+    next_code_point(mask, next);
+    add(Kind::literal, next);
+  }
+  return w;
+}
+
+// Where a figure-order error points: the first "#" after a digit (whole part, exponent) or the
+// first digit after a "#" (fraction), checking the scopes in the analysis' order.
+std::optional<std::size_t> order_error_at(std::string_view mask, const Walk& w) {
+  for (Scope s : {Scope::whole, Scope::frac, Scope::exp}) {
+    bool second = false;
+    for (const Token& t : w.tokens) {
+      if (t.kind != Kind::figure || t.scope != s) continue;
+      const bool hash = mask[t.begin] == '#';
+      if (s == Scope::frac) {
+        if (hash) second = true;
+        if (!hash && second) return t.begin;
+      } else {
+        if (!hash) second = true;
+        if (hash && second) return t.begin;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string plural(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string join_sizes(const std::vector<int>& sizes) {
+  std::string s;
+  for (int v : sizes) s += (s.empty() ? "" : ", ") + std::to_string(v);
+  return s;
+}
+
+std::string shortest(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, r.ptr);
+  // Small periods read better without an exponent: 1e-05 → 0.00001.
+  if (s.find('e') != std::string::npos && v < 1 && v > 0) {
+    const auto f = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    s.assign(buf, f.ptr);
+  }
+  return s;
+}
+
+// What one run of figures and spaces of a scope holds.
+std::string describe_figures(std::string_view text, Scope scope) {
+  int required = 0, optional = 0, spaces = 0;
+  bool rounding = false;
+  for (char c : text) {
+    if (c == '#') ++optional;
+    if (is_digit(c)) ++required;
+    if (is_rounding_digit(c)) rounding = true;
+    if (c == ' ') ++spaces;
+  }
+  std::string s = std::string(scope_name(scope)) + ": " +
+                  plural(required + optional, "digit place", "digit places") + " (" +
+                  std::to_string(required) + " required";
+  if (optional > 0) s += ", " + std::to_string(optional) + " optional";
+  s += ")";
+  if (spaces > 0) {
+    s += ", " + plural(spaces, "group separator place", "group separator places");
+    if (scope == Scope::frac) s += " (ignored: fractions are not grouped)";
+  }
+  if (rounding) s += "; digits 1 to 9 are required digits that also set the rounding";
+  return s;
+}
+
+std::string currency_kind(std::size_t run) {
+  switch (run) {
+    case 1:
+      return "currency: single-letter identifier (symbol)";
+    case 2:
+      return "currency: standard identifier (symbol, may equal $)";
+    case 3:
+      return "currency: ISO code";
+    default:
+      return "currency: full name, in the plural form the value takes";
+  }
+}
+
+// Text that looks like a mask character but is a literal: for the meaning of literal runs.
+std::string literal_meaning(std::string_view text, bool in_range, Scope scope) {
+  std::string s = "literal text: copied as is";
+  if (in_range) s += " (inside the " + std::string(scope_name(scope)) + " digits)";
+  if (text.find(',') != std::string_view::npos) s += "; \",\" does not group digits";
+  return s;
+}
+
+void add_named(MaskExplanation& e) {
+  const LocaleRecord& rec = locale_record();
+  if (rec.locale().empty()) return;
+  for (std::string_view name : {"dec", "sci", "eng", "percent", "std", "acct"}) {
+    try {
+      if (named_format(name) == e.mask) {
+        e.named = "named format " + std::string(name) + " of " + std::string(rec.locale());
+        return;
+      }
+    } catch (const Error&) {
+    }
+  }
+}
+
+void add_summary(MaskExplanation& e, const MaskAnalysis& a) {
+  if (a.fractional()) {
+    e.summary.push_back(
+        "fractional mode: figures before the decimal separator are whole digits, after it "
+        "fraction digits");
+  } else {
+    e.summary.push_back(
+        "significant mode (no decimal separator): the figures count significant digits and "
+        "the value places the decimal point");
+  }
+  std::string whole = "whole part: " + plural(a.max[0], "digit place", "digit places") + ", " +
+                      std::to_string(a.min[0]) + " required";
+  if (a.groups_whole.size() >= 2) {
+    whole += "; group sizes, rightmost first: " + join_sizes(a.groups_whole) + ", then groups of " +
+             std::to_string(a.groups_whole[a.groups_whole.size() - 2]);
+  } else {
+    whole += "; no grouping";
+  }
+  e.summary.push_back(whole);
+  if (a.fractional()) {
+    e.summary.push_back("fraction: " + plural(a.max[1], "digit place", "digit places") + ", " +
+                        std::to_string(a.min[1]) + " required" +
+                        (a.max[1] == 0 ? " (whole units; no decimal separator is shown)" : ""));
+  }
+  if (a.got_exp != 0) {
+    std::string x = "exponent: " + plural(a.max[2], "digit place", "digit places") + ", " +
+                    std::to_string(a.min[2]) + " required";
+    x += a.sign_exp ? ", with a sign place" : ", minus shown when negative";
+    if (a.rounding[2] > 1) {
+      x += "; the exponent is a multiple of " + shortest(a.rounding[2]);
+      if (a.rounding[2] == 3) x += " (engineering notation)";
+    }
+    if (a.got_exp == 'x') x += "; written as ×10 with a superscript exponent";
+    e.summary.push_back(x);
+  }
+  if (a.fractional() && a.got_exp == 0) {
+    std::string r = "rounding: half to even, to a multiple of " + shortest(a.fixed_period);
+    if (a.multiplier != 0)
+      r += " (after the value is multiplied by " + std::to_string(a.multiplier) + ")";
+    e.summary.push_back(r);
+  } else {
+    const int digits = a.max[0] + (a.fractional() ? a.max[1] : 0);
+    std::string r =
+        "rounding: half to even, to " + plural(digits, "significant digit", "significant digits");
+    const double rd = a.rounding[a.fractional() ? 1 : 0];
+    if (rd > 1) r += ", the last ones to a multiple of " + shortest(rd);
+    e.summary.push_back(r);
+  }
+  if (a.multiplier != 0) {
+    e.summary.push_back("multiplier: the value is shown times " + std::to_string(a.multiplier));
+  }
+  if (a.sign_whole) {
+    e.summary.push_back("sign: written at the sign places of the mask");
+  } else {
+    e.summary.push_back("sign: a minus is written before a negative value");
+  }
+}
+
+void add_warnings(MaskExplanation& e, const Walk& w, bool refused, bool fractional, bool exp) {
+  std::string_view mask = e.mask;
+  bool comma = false;
+  for (const Token& t : w.tokens) {
+    if (t.kind == Kind::literal && mask[t.begin] == ',') comma = true;
+    if (t.kind == Kind::apostrophe) {
+      e.warnings.push_back("the apostrophe at column " +
+                           std::to_string(display_width(mask.substr(0, t.begin)) + 1) +
+                           " has no partner: it is copied as is, and the text after it is read "
+                           "as mask characters");
+    }
+  }
+  if (comma) {
+    e.warnings.push_back(
+        "\",\" is literal text, not a group separator: a space marks the group places "
+        "(\"# ##0.00\" writes 1,234.50 in English)");
+  }
+  if (!refused && !fractional && !exp) {
+    std::string example;
+    try {
+      example = format_number_with_mask(Number(1234567.891), mask, "en");
+    } catch (const Error&) {
+    }
+    std::string s = "a mask without \".\" counts significant digits";
+    if (!example.empty()) s += ": 1234567.891 shows as \"" + example + "\"";
+    s += "; end the whole digits with \".\" for whole units (\"# ##0.\")";
+    e.warnings.push_back(s);
+  }
+  if (looks_like_pattern(mask)) {
+    try {
+      const PatternConversion c = mask_from_pattern(mask);
+      // Suggest only a mask that is accepted (analyze_mask throws for the others).
+      if (c.mask != mask && !analyze_mask(c.mask).order_error) {
+        e.warnings.push_back(
+            "this looks like an ICU or Excel pattern; the mask that most likely means it is \"" +
+            c.mask + "\" (see maskfmt convert-pattern)");
+      }
+    } catch (const Error&) {
+    }
+  }
+}
+
+}  // namespace
+
+bool looks_like_pattern(std::string_view text) {
+  bool quoted = false, figure_before = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == ',' && figure_before && (is_figure(next) || next == '\0' || next == '.')) return true;
+    if (c == '@' || c == '"' || c == '\\' || c == ';' || c == '[') return true;
+    if (text.substr(i, 2) == "\xC2\xA4") return true;  // ¤
+    if (c == 'e' && figure_before && (next == '+' || next == '-' || is_digit(next))) return true;
+    if (is_figure(c)) figure_before = true;
+  }
+  return false;
+}
+
+MaskExplanation explain_mask(std::string_view mask) {
+  MaskExplanation e;
+  e.mask = mask;
+  const Walk w = walk(mask);
+
+  std::optional<MaskAnalysis> analysis;
+  try {
+    analysis = analyze_mask(mask);
+    if (analysis->order_error) {
+      e.error = *analysis->order_error;
+      e.error_at = order_error_at(mask, w);
+    }
+  } catch (const Error& err) {
+    e.error = err.message();
+    const std::string& m = err.message();
+    if (w.pass_error_at) {
+      e.error_at = w.pass_error_at;
+    } else if (m.ends_with("is missing exponent digits")) {
+      for (const Token& t : w.tokens) {
+        if (t.kind == Kind::exponent) {
+          e.error_at = t.begin;
+          break;
+        }
+      }
+    } else if (m.ends_with("has no place for digits")) {
+      e.error_at = mask.size();
+    }
+  }
+
+  // Parts: figures and spaces of one scope inside its digit range form one run, and so do
+  // neighbouring literal characters.
+  const auto in_range = [&](std::size_t t, Scope s) {
+    const int first = w.first[idx(s)], last = w.last[idx(s)];
+    return first >= 0 && static_cast<int>(t) > first && static_cast<int>(t) < last;
+  };
+  for (std::size_t t = 0; t < w.tokens.size();) {
+    const Token& tok = w.tokens[t];
+    MaskExplanation::Part part{tok.begin, tok.end, {}};
+    const std::string_view text = mask.substr(tok.begin, tok.end - tok.begin);
+    const bool inside = in_range(t, tok.scope);
+    std::size_t u = t + 1;
+    const auto figure_run = [&](std::size_t k) {
+      const Token& x = w.tokens[k];
+      return x.scope == tok.scope &&
+             (x.kind == Kind::figure || (x.kind == Kind::space && in_range(k, tok.scope)));
+    };
+    if (tok.kind == Kind::figure) {
+      while (u < w.tokens.size() && figure_run(u)) ++u;
+      part.end = w.tokens[u - 1].end;
+      part.meaning = describe_figures(mask.substr(part.begin, part.end - part.begin), tok.scope);
+    } else if (tok.kind == Kind::literal || (tok.kind == Kind::space && !inside)) {
+      while (u < w.tokens.size() && in_range(u, tok.scope) == inside &&
+             (w.tokens[u].kind == Kind::literal || (w.tokens[u].kind == Kind::space && !inside))) {
+        ++u;
+      }
+      part.end = w.tokens[u - 1].end;
+      const std::string_view run = mask.substr(part.begin, part.end - part.begin);
+      part.meaning = run.find_first_not_of(' ') == std::string_view::npos
+                         ? "space: copied as is (outside the digits it does not group)"
+                         : literal_meaning(run, inside, tok.scope);
+    } else if (inside && tok.kind != Kind::quoted && tok.kind != Kind::space &&
+               e.error_at != tok.begin) {
+      part.meaning = literal_meaning(text, true, tok.scope);
+      if (tok.kind == Kind::multiplier) part.meaning += ", but the value is still multiplied";
+      if (tok.kind == Kind::sign) part.meaning += ", but it still counts as a sign place";
+    } else {
+      switch (tok.kind) {
+        case Kind::space:
+          part.meaning = "group separator place";
+          break;
+        case Kind::quoted:
+          part.meaning =
+              text.size() == 2 ? "quoted nothing: an apostrophe" : "quoted text: copied as is";
+          break;
+        case Kind::apostrophe:
+          part.meaning = "apostrophe without a partner: copied as is";
+          break;
+        case Kind::separator:
+          if (e.error_at == tok.begin) {
+            part.meaning = "a second decimal separator (refused)";
+          } else if (text[0] == '.') {
+            part.meaning = "decimal separator: the fraction follows";
+          } else if (analysis && !analysis->fractional()) {
+            part.meaning = currency_kind(text.size()) +
+                           "; no fraction digits follow, so it is no decimal separator";
+          } else {
+            part.meaning = currency_kind(text.size()) + ", and the decimal separator";
+          }
+          break;
+        case Kind::exponent:
+          part.meaning = e.error_at == tok.begin && w.pass_error_at == tok.begin
+                             ? "a second exponent marker (refused)"
+                         : text[0] == 'E'
+                             ? "exponent marker: the exponent digits follow"
+                             : "exponent marker, written as ×10 and a superscript exponent";
+          break;
+        case Kind::sign:
+          part.meaning = tok.scope == Scope::exp
+                             ? (text[0] == '+' ? "exponent sign place: plus or minus"
+                                               : "exponent minus place: minus when negative")
+                             : (text[0] == '+' ? "sign place: plus or minus"
+                                               : "minus place: minus for a negative value, "
+                                                 "nothing otherwise");
+          break;
+        case Kind::accounting:
+          part.meaning = "accounting place: shown only for a negative value";
+          break;
+        case Kind::currency:
+          part.meaning = currency_kind(text.size());
+          break;
+        case Kind::multiplier:
+          part.meaning = e.error_at == tok.begin ? "a second percent or permille marker (refused)"
+                         : text[0] == '%' && text.size() == 1
+                             ? "percent: the value times 100, with the locale's percent sign"
+                             : "permille: the value times 1000, with the locale's permille sign";
+          break;
+        default:
+          break;
+      }
+    }
+    e.parts.push_back(std::move(part));
+    t = u;
+  }
+
+  if (analysis && !e.error) {
+    add_summary(e, *analysis);
+    add_named(e);
+  }
+  add_warnings(e, w, e.error.has_value(), analysis && analysis->fractional(),
+               analysis && analysis->got_exp != 0);
+  return e;
+}
+
+MaskExplanation explain_format(std::string_view mask_or_name) {
+  if (!is_format_name(mask_or_name)) return explain_mask(mask_or_name);
+  std::string mask;
+  try {
+    mask = named_format(mask_or_name);
+  } catch (const Error& err) {
+    MaskExplanation e;
+    e.mask = mask_or_name;
+    e.error = err.message();
+    return e;
+  }
+  MaskExplanation e = explain_mask(mask);
+  e.named =
+      "named format " + std::string(mask_or_name) + " of " + std::string(locale_record().locale());
+  return e;
+}
+
+std::string explanation_text(const MaskExplanation& e) {
+  std::string out = "mask " + quoted_mask(e.mask) + "\n";
+  if (e.error) {
+    out += "error: " + *e.error + "\n";
+    if (e.error_at) {
+      out += "  " + e.mask + "\n  " +
+             std::string(display_width(std::string_view(e.mask).substr(0, *e.error_at)), ' ') +
+             "^\n";
+    }
+  }
+  std::size_t column = 0;
+  std::vector<std::string> shown;
+  for (const auto& p : e.parts) {
+    shown.push_back("\"" + e.mask.substr(p.begin, p.end - p.begin) + "\"");
+    column = std::max(column, display_width(shown.back()));
+  }
+  column = std::min<std::size_t>(column, 24);
+  for (std::size_t i = 0; i < e.parts.size(); ++i) {
+    const std::size_t width = display_width(shown[i]);
+    out += "  " + shown[i] + std::string(width < column ? column - width : 0, ' ') + "  " +
+           e.parts[i].meaning + "\n";
+  }
+  for (const std::string& s : e.summary) out += s + "\n";
+  if (!e.named.empty()) out += e.named + "\n";
+  for (const std::string& s : e.warnings) out += "warning: " + s + "\n";
+  return out;
+}
+
+}  // namespace maskfmt::engine
