@@ -125,13 +125,4 @@ void load_locale(std::string_view name);
 // nothing matches, and "Locale name is empty (available: ...)" for an empty name.
 std::string resolve_locale_key(std::string_view name);
 
-// The key of the available locale nearest to a locale name as systems and users write it: POSIX
-// names ("de_DE.UTF-8", "de_DE@euro"), BCP 47 tags ("de-AT", "zh-Hant-TW") and any letter case.
-// Subtags are dropped from the end (a trailing single-letter extension marker with them) until a
-// key of the locale list, or the engine's test locale `testing`, matches; "C" and "POSIX" name
-// English. resolve_locale_key("de_DE.UTF-8") → "de"; resolve_locale_key("DE") → "de".
-// Throws the user Error "Locale xx is not supported (available: ar de en es fr ru zh quv)" when
-// nothing matches, and "Locale name is empty (available: ...)" for an empty name.
-std::string resolve_locale_key(std::string_view name);
-
 }  // namespace maskfmt
