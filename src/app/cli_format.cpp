@@ -119,16 +119,8 @@ int format_command(Args args) {
     }
   }
 
-  if (parsed.operands.size() > 1) {
-    for (std::size_t i = 1; i < parsed.operands.size(); ++i) f.one(parsed.operands[i], 0);
-    f.flush();
-  } else if (!stream_stdin_lines(f, [&f](std::string_view line, long long n) { f.one(line, n); })) {
-    const std::string line =
-        std::string("maskfmt format: cannot read standard input: ") + std::strerror(errno) + "\n";
-    std::fputs(line.c_str(), stderr);
-    return 1;
-  }
-  return f.all_ok ? 0 : 1;
+  return answer_values("format", f, std::span(parsed.operands).subspan(1),
+                       [&f](std::string_view line, long long n) { f.one(line, n); });
 }
 
 }  // namespace maskfmt::cli

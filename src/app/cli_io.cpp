@@ -177,4 +177,19 @@ bool stream_stdin_lines(LineResults& results,
   return true;
 }
 
+int answer_values(std::string_view command, LineResults& results,
+                  std::span<const std::string_view> values,
+                  const std::function<void(std::string_view, long long)>& one) {
+  if (!values.empty()) {
+    for (std::string_view v : values) one(v, 0);
+    results.flush();
+  } else if (!stream_stdin_lines(results, one)) {
+    const std::string line = "maskfmt " + std::string(command) +
+                             ": cannot read standard input: " + std::strerror(errno) + "\n";
+    std::fputs(line.c_str(), stderr);
+    return 1;
+  }
+  return results.all_ok ? 0 : 1;
+}
+
 }  // namespace maskfmt::cli

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -84,5 +85,12 @@ inline constexpr std::size_t max_line = 1u << 20;
 // fails.
 bool stream_stdin_lines(LineResults& results,
                         const std::function<void(std::string_view, long long)>& one);
+
+// Answers the values given as arguments (line number 0), or, when there are none, each line of
+// standard input, and gives the exit status: 0 when every one succeeded, 1 when one failed or
+// standard input could not be read ("maskfmt COMMAND: cannot read standard input: REASON").
+int answer_values(std::string_view command, LineResults& results,
+                  std::span<const std::string_view> values,
+                  const std::function<void(std::string_view, long long)>& one);
 
 }  // namespace maskfmt::cli

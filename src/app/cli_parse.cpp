@@ -109,16 +109,8 @@ int parse_command(Args args) {
     }
   }
 
-  if (parsed.operands.size() > 1) {
-    for (std::size_t i = 1; i < parsed.operands.size(); ++i) r.one(parsed.operands[i], 0);
-    r.flush();
-  } else if (!stream_stdin_lines(r, [&r](std::string_view line, long long n) { r.one(line, n); })) {
-    const std::string line =
-        std::string("maskfmt parse: cannot read standard input: ") + std::strerror(errno) + "\n";
-    std::fputs(line.c_str(), stderr);
-    return 1;
-  }
-  return r.all_ok ? 0 : 1;
+  return answer_values("parse", r, std::span(parsed.operands).subspan(1),
+                       [&r](std::string_view line, long long n) { r.one(line, n); });
 }
 
 }  // namespace maskfmt::cli
