@@ -11,6 +11,9 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "locale/pack.h"
+#include "locale/plural_text.h"
+
 namespace maskfmt::engine {
 
 namespace {
@@ -147,6 +150,7 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
 
   m.currency_names = data.currency_names;
   m.plural = data.plural;
+  m.plural_rules = data.plural_rules;
   m.default_currency = data.currency;
   m.resolve();
 }
@@ -230,7 +234,12 @@ void ensure_locale_data() {
 const ResolvedLocale* find_resolved_locale(std::string_view key) {
   if (const ResolvedLocale* r = registered(key)) return r;
   std::optional<LocaleData> data = builtin_locale_data(key);
-  if (!data) return nullptr;
+  if (!data) {
+    // A locale of the pack, read on its first use; nobody pays for the others.
+    const LocalePack* pack = LocalePack::instance();
+    if (pack == nullptr || pack->find(key).empty()) return nullptr;
+    data = pack->load(key);
+  }
   auto made = std::make_unique<ResolvedLocale>();
   made->data = std::move(*data);
   fill_maps(made->maps, made->data);
@@ -300,9 +309,10 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
       break;
     default: {
       // Not-a-number and infinity have no plural operands: they take the general form.
-      if (maps.plural != nullptr && !query.special) {
+      if ((maps.plural != nullptr || maps.plural_rules != nullptr) && !query.special) {
+        const PluralOperands op = operands_of(query.number, query.visible_fraction, query.base);
         const Plural category =
-            maps.plural(operands_of(query.number, query.visible_fraction, query.base));
+            maps.plural != nullptr ? maps.plural(op) : maps.plural_rules->select(op);
         text = entry->get(plural_key(category));
       }
       if (!text) text = entry->get(CurrencyKey::other);

@@ -80,6 +80,7 @@ struct CharMaps {
   std::array<std::string, 4> fixed_texts;
   const CurrencyNames* currency_names = nullptr;
   PluralRule plural = nullptr;   // nullptr: the locale has no rule (quv)
+  const PluralRuleSet* plural_rules = nullptr;  // the rule text's rules, when plural is nullptr
   std::string default_currency;  // code used for values without currency
 
   // The text of a key in a context: the context table's entry, else `default`'s, else the

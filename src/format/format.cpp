@@ -10,6 +10,7 @@
 
 #include "format/engine.h"
 #include "locale/locale_data.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 
 namespace maskfmt {
@@ -250,7 +251,7 @@ const engine::ResolvedLocale& english() {
 Locale::Locale() : impl_(&english()) {}
 
 Locale Locale::get(std::string_view name) {
-  const engine::ResolvedLocale* r = engine::find_resolved_locale(resolve_locale_key(name));
+  const engine::ResolvedLocale* r = engine::find_resolved_locale(resolve_locale_tag(name));
   // resolve_locale_key answers only keys that the registry resolves.
   if (r == nullptr)
     raise(ErrorCode::unknown_locale, Category::user, "Unsupported locale " + std::string(name));

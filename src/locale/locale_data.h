@@ -3,6 +3,7 @@
 // (generated CLDR data, locales defined at run time) give the same record.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "locale/record.h"
 
 namespace maskfmt {
+
+class PluralRuleSet;
 
 struct LocaleData {
   std::string key;               // "de"
@@ -24,6 +27,10 @@ struct LocaleData {
   FormatTable formats;  // named formats of the default numbering system
   const CurrencyNames* currency_names = nullptr;
   PluralRule plural = nullptr;  // cardinal rule; nullptr for none (quv)
+  // The cardinal rules read from rule text, used when `plural` is nullptr (pack locales).
+  const PluralRuleSet* plural_rules = nullptr;
+  // Keeps the tables that currency_names and plural_rules point to alive (pack locales).
+  std::shared_ptr<const void> storage;
 };
 
 // The data of a locale entry, with the built-in numbering systems and cardinal rules.
