@@ -425,9 +425,8 @@ std::string resolve_locale_tag(std::string_view name) {
     if (prev != std::string::npos && tag.size() - prev == 2) tag.resize(prev);
   }
   if (!first_inheriting.empty()) return first_inheriting;
-  raise(ErrorCode::unknown_locale, Category::user,
-        "Locale " + std::string(name) + " is not supported (CLDR " + pack->release() +
-            " has no locale for its language)");
+  // No locale has the language: the built-in resolution raises its "is not supported" error.
+  return resolve_locale_key(name);
 }
 
 }  // namespace maskfmt

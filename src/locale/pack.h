@@ -79,8 +79,8 @@ class LocalePack {
 
 // The key of the locale nearest to a name among the built-in locales and the pack's: a built-in
 // key ("de" for "de-DE", which has no data of its own), a pack tag ("de-CH" for "de-CH-x-foo",
-// "pt-BR"), or "testing". Without a pack this is resolve_locale_key. Throws "Locale xx is not
-// supported (...)" for a name whose language CLDR lacks.
+// "pt-BR"), or "testing". Without a pack this is resolve_locale_key. Throws resolve_locale_key's
+// "Locale xx is not supported (available: ...)" for a name whose language CLDR lacks.
 std::string resolve_locale_tag(std::string_view name);
 
 }  // namespace maskfmt

@@ -167,7 +167,7 @@ TEST(LocalePack, GetFindsTheNearestLocale) {
   EXPECT_EQ(Locale::get("de-ch"), Locale::get("de-CH"));  // one object per locale
   EXPECT_NE(Locale::get("de-CH"), Locale::get("de"));
   EXPECT_EQ(error_of([] { Locale::get("zz-QQ"); }),
-            "Locale zz-QQ is not supported (CLDR 41 has no locale for its language)");
+            "Locale zz-QQ is not supported (available: ar de en es fr ru zh quv)");
 }
 
 TEST(LocalePack, LocalesFormatWithTheirData) {
