@@ -79,7 +79,8 @@ bool is_known_name(std::string_view name) {
 }  // namespace
 
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale) {
-  if (!locale.empty() && !key_equal(locale, "testing") && builtin_locales().find(locale) == nullptr) {
+  if (!locale.empty() && !key_equal(locale, "testing") &&
+      builtin_locales().find(locale) == nullptr) {
     // A locale of the pack: its own named formats (with "cash" where the currency has one).
     const Locale object = Locale::get(locale);
     if (const auto mask = object.named_format(mask_or_name); mask && is_format_name(mask_or_name))

@@ -79,9 +79,9 @@ struct CharMaps {
   bool fixed_currency = false;
   std::array<std::string, 4> fixed_texts;
   const CurrencyNames* currency_names = nullptr;
-  PluralRule plural = nullptr;   // nullptr: the locale has no rule (quv)
+  PluralRule plural = nullptr;                  // nullptr: the locale has no rule (quv)
   const PluralRuleSet* plural_rules = nullptr;  // the rule text's rules, when plural is nullptr
-  std::string default_currency;  // code used for values without currency
+  std::string default_currency;                 // code used for values without currency
 
   // The text of a key in a context: the context table's entry, else `default`'s, else the
   // mask character itself. One lookup: the three answers are resolved when the maps are built.

@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "locale/plural_text.h"
 #include "maskfmt/number.h"
@@ -97,38 +99,55 @@ std::string find_pack_file() {
 constexpr std::array<std::string_view, 8> kCurrencyFields = {"symbol", "narrow", "name", "zero",
                                                              "one",    "two",    "few",  "many"};
 
-// The data of a locale while its chain of blocks is applied.
+// The data of a locale while its chain of blocks is applied: views into the blocks, which the
+// loader keeps until the data is built. Keys are exact (the pack writes them one way).
 struct Accumulated {
-  std::map<std::string, std::string, KeyLess> scalars;  // ns native finance currency name
-  std::map<std::string, std::string, KeyLess> symbols;  // "latn\tdecimal" → ","
-  std::map<std::string, std::string, KeyLess> masks;    // "latn\tstd" → "$$# ##0.00"
+  std::unordered_map<std::string_view, std::string_view> scalars;  // ns native finance ...
+  std::unordered_map<std::string, std::string_view> symbols;       // "latn\tdecimal" → ","
+  std::unordered_map<std::string, std::string_view> masks;         // "latn\tstd" → "$$# ##0.00"
   // code → symbol narrow name zero one two few many other (empty: absent)
-  std::map<std::string, std::array<std::string, 9>> currencies;
-  std::vector<std::pair<std::string, std::string>> plural;
+  std::unordered_map<std::string_view, std::array<std::string_view, 9>> currencies;
+  std::vector<std::pair<std::string_view, std::string_view>> plural;
 };
+
+// Splits a line into at most N tab-separated fields; the last one takes the rest. Returns the
+// number of fields.
+template <std::size_t N>
+std::size_t split(std::string_view line, std::array<std::string_view, N>& f) {
+  std::size_t n = 0, start = 0;
+  while (n + 1 < N) {
+    const std::size_t at = line.find('\t', start);
+    if (at == std::string_view::npos) break;
+    f[n++] = line.substr(start, at - start);
+    start = at + 1;
+  }
+  f[n++] = line.substr(start);
+  return n;
+}
 
 void apply_block(Accumulated& acc, std::string_view block, const std::string& path) {
   bool plural_replaced = false;
   for_each_line(block, [&](std::string_view line) {
-    const std::vector<std::string_view> f = fields_of(line);
+    std::array<std::string_view, 4> f;
+    const std::size_t n = split(line, f);
     const std::string_view kind = f[0];
-    if (kind == "s" && f.size() == 4) {
-      acc.symbols[std::string(f[1]) + '\t' + std::string(f[2])] = std::string(f[3]);
-    } else if (kind == "m" && f.size() == 4) {
-      acc.masks[std::string(f[1]) + '\t' + std::string(f[2])] = std::string(f[3]);
-    } else if (kind == "c" && f.size() == 4) {
+    if (kind == "c" && n == 4) {
       std::size_t slot = 8;  // other
       for (std::size_t k = 0; k < kCurrencyFields.size(); ++k) {
         if (f[2] == kCurrencyFields[k]) slot = k;
       }
       if (slot == 8 && f[2] != "other") return;
-      acc.currencies[std::string(f[1])][slot] = std::string(f[3]);
-    } else if (kind == "p" && f.size() == 3) {
+      acc.currencies[f[1]][slot] = f[3];
+    } else if (kind == "s" && n == 4) {
+      acc.symbols[std::string(f[1]) + '\t' + std::string(f[2])] = f[3];
+    } else if (kind == "m" && n == 4) {
+      acc.masks[std::string(f[1]) + '\t' + std::string(f[2])] = f[3];
+    } else if (kind == "p" && n == 3) {
       if (!plural_replaced) acc.plural.clear();
       plural_replaced = true;
-      acc.plural.emplace_back(std::string(f[1]), std::string(f[2]));
-    } else if (f.size() == 2) {
-      acc.scalars[std::string(kind)] = std::string(f[1]);
+      acc.plural.emplace_back(f[1], f[2]);
+    } else if (n == 2) {
+      acc.scalars[kind] = f[1];
     } else {
       bad_pack(path, "unreadable line \"" + std::string(line) + "\"");
     }
@@ -221,6 +240,10 @@ const LocalePack::Entry* LocalePack::entry(std::string_view tag) const {
 
 std::string LocalePack::read_block(const Entry& e) const {
   std::ifstream in(path_, std::ios::binary);
+  return read_block(in, e);
+}
+
+std::string LocalePack::read_block(std::ifstream& in, const Entry& e) const {
   std::string text(e.size, '\0');
   in.seekg(static_cast<std::streamoff>(body_ + e.offset));
   if (!in || !in.read(text.data(), static_cast<std::streamsize>(e.size)))
@@ -282,14 +305,19 @@ LocaleData LocalePack::load(std::string_view tag) const {
     if (chain.size() > 16) bad_pack(path_, "parent chain of " + e->tag + " does not end");
     chain.push_back(at);
   }
-  Accumulated acc;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    apply_block(acc, read_block(**it), path_);
+  // The blocks stay in memory until the data is built: the accumulated values are views.
+  std::vector<std::string> blocks;
+  blocks.reserve(chain.size());
+  {
+    std::ifstream in(path_, std::ios::binary);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) blocks.push_back(read_block(in, **it));
   }
+  Accumulated acc;
+  for (const std::string& block : blocks) apply_block(acc, block, path_);
 
   const auto scalar = [&](std::string_view key, std::string_view fallback) {
     const auto it = acc.scalars.find(key);
-    return it == acc.scalars.end() ? std::string(fallback) : it->second;
+    return std::string(it == acc.scalars.end() ? fallback : it->second);
   };
   LocaleData d;
   d.key = e->tag;
@@ -302,11 +330,11 @@ LocaleData LocalePack::load(std::string_view tag) const {
   d.fin_digits = finance.empty() ? systems.finance(d.numbering_system) : systems.find(finance);
 
   // A numbering system without values of its own takes those of latn, as root's aliases say.
-  const auto lookup = [&](const std::map<std::string, std::string, KeyLess>& table,
+  const auto lookup = [&](const std::unordered_map<std::string, std::string_view>& table,
                           std::string_view key) -> std::optional<std::string> {
     for (const std::string& system : {d.numbering_system, std::string("latn")}) {
       const auto it = table.find(system + '\t' + std::string(key));
-      if (it != table.end()) return it->second;
+      if (it != table.end()) return std::string(it->second);
     }
     return std::nullopt;
   };
@@ -333,25 +361,33 @@ LocaleData LocalePack::load(std::string_view tag) const {
   }
 
   auto storage = std::make_shared<PackStorage>();
-  std::map<std::string, std::uint16_t> ids;
-  const auto id_of = [&](const std::string& text) -> std::uint16_t {
+  std::unordered_map<std::string_view, std::uint16_t> ids;
+  const auto id_of = [&](std::string_view text) -> std::uint16_t {
     if (text.empty()) return 0;
     const auto [it, added] = ids.emplace(text, 0);
     if (added) {
       if (storage->strings.size() >= 0xFFFE) bad_pack(path_, "too many currency texts");
-      storage->strings.push_back(text);
+      storage->strings.emplace_back(text);
       it->second = static_cast<std::uint16_t>(storage->strings.size());
     }
     return it->second;
   };
-  storage->entries.reserve(acc.currencies.size());
+  // Entries ordered by code, for the binary search of CurrencyNames.
+  std::vector<std::string_view> codes;
+  codes.reserve(acc.currencies.size());
   for (const auto& [code, texts] : acc.currencies) {
-    if (code.size() != 3) continue;
+    if (code.size() == 3) codes.push_back(code);
+  }
+  std::sort(codes.begin(), codes.end());
+  storage->entries.reserve(codes.size());
+  storage->strings.reserve(codes.size() * 4);
+  for (const std::string_view code : codes) {
+    const std::array<std::string_view, 9>& texts = acc.currencies[code];
     CurrencyEntry entry{};
     std::copy(code.begin(), code.end(), entry.code_);
     // char: the narrow symbol, else the symbol; std: the symbol, else the narrow one.
-    const std::string& symbol = texts[0];
-    const std::string& narrow = texts[1];
+    const std::string_view symbol = texts[0];
+    const std::string_view narrow = texts[1];
     entry.values_[static_cast<std::size_t>(CurrencyKey::char_)] =
         id_of(narrow.empty() ? symbol : narrow);
     entry.values_[static_cast<std::size_t>(CurrencyKey::std_)] =
@@ -367,7 +403,7 @@ LocaleData LocalePack::load(std::string_view tag) const {
 
   for (const auto& [category, rule] : acc.plural) {
     const std::optional<Plural> p = plural_of(category);
-    if (!p) bad_pack(path_, "unknown plural category " + category);
+    if (!p) bad_pack(path_, "unknown plural category " + std::string(category));
     try {
       storage->plural.add(*p, rule);
     } catch (const std::invalid_argument& err) {

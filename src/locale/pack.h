@@ -3,6 +3,7 @@
 // tags, parents and block positions); a locale's blocks are read when it is first asked for.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +68,7 @@ class LocalePack {
   };
   const Entry* entry(std::string_view tag) const;
   std::string read_block(const Entry& e) const;
+  std::string read_block(std::ifstream& in, const Entry& e) const;
 
   std::string path_;
   std::string release_;

@@ -167,14 +167,30 @@ void PluralRuleSet::add(Plural category, std::string_view rule) {
 bool PluralRuleSet::holds(const Relation& r, const PluralOperands& op) {
   double x = 0;
   switch (r.operand) {
-    case Operand::n: x = op.n; break;
-    case Operand::i: x = op.i; break;
-    case Operand::v: x = op.v; break;
-    case Operand::w: x = op.w.value_or(0); break;
-    case Operand::f: x = op.f.value_or(0); break;
-    case Operand::t: x = op.t.value_or(0); break;
-    case Operand::c: x = op.c; break;
-    case Operand::e: x = op.e; break;
+    case Operand::n:
+      x = op.n;
+      break;
+    case Operand::i:
+      x = op.i;
+      break;
+    case Operand::v:
+      x = op.v;
+      break;
+    case Operand::w:
+      x = op.w.value_or(0);
+      break;
+    case Operand::f:
+      x = op.f.value_or(0);
+      break;
+    case Operand::t:
+      x = op.t.value_or(0);
+      break;
+    case Operand::c:
+      x = op.c;
+      break;
+    case Operand::e:
+      x = op.e;
+      break;
   }
   // "x mod m" keeps the fraction of n (103.5 mod 100 is 3.5); a range holds only whole values.
   if (r.modulus != 0) x = std::fmod(x, r.modulus);

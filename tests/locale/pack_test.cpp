@@ -102,7 +102,8 @@ TEST(PluralText, EveryCldrSampleFallsInItsCategory) {
         std::string list = text.substr(s + tag.size());
         list = list.substr(0, list.find('@'));
         for (const std::string& sample : samples_of(list)) {
-          const std::optional<maskfmt::PluralOperands> op = maskfmt::plural_operands_of_text(sample);
+          const std::optional<maskfmt::PluralOperands> op =
+              maskfmt::plural_operands_of_text(sample);
           ASSERT_TRUE(op) << sample;
           EXPECT_EQ(rules.select(*op), category)
               << locales << ": " << sample << " should be " << maskfmt::plural_name(category);
@@ -112,7 +113,7 @@ TEST(PluralText, EveryCldrSampleFallsInItsCategory) {
     }
   }
   EXPECT_GT(languages, 200);  // languages sharing the 39 rule sets
-  EXPECT_GT(checked, 1500);  // 1689 samples in CLDR 41, each one rule set's
+  EXPECT_GT(checked, 1500);   // 1689 samples in CLDR 41, each one rule set's
 }
 
 TEST(PluralText, OperandsAndErrors) {
@@ -157,11 +158,10 @@ TEST(LocalePack, GetFindsTheNearestLocale) {
     const char* key;
   };
   const Case cases[] = {
-      {"de-CH", "de-CH"},           {"DE_ch", "de-CH"},         {"de-AT-x-foo", "de-AT"},
-      {"de-AT", "de-AT"},           {"de_DE.UTF-8", "de"},      {"de-Latn-DE", "de"},
-      {"pt-BR", "pt-BR"},           {"pt", "pt"},               {"sr-Latn", "sr-Latn"},
-      {"hi-IN", "hi-IN"},           {"zh-TW", "zh-Hant-TW"},    {"iw", "he"},
-      {"ja-u-nu-latn", "ja"},       {"en", "en"},               {"quv", "quv"},
+      {"de-CH", "de-CH"},     {"DE_ch", "de-CH"},   {"de-AT-x-foo", "de-AT"}, {"de-AT", "de-AT"},
+      {"de_DE.UTF-8", "de"},  {"de-Latn-DE", "de"}, {"pt-BR", "pt-BR"},       {"pt", "pt"},
+      {"sr-Latn", "sr-Latn"}, {"hi-IN", "hi-IN"},   {"zh-TW", "zh-Hant-TW"},  {"iw", "he"},
+      {"ja-u-nu-latn", "ja"}, {"en", "en"},         {"quv", "quv"},
   };
   for (const Case& c : cases) EXPECT_EQ(Locale::get(c.name).key(), c.key) << c.name;
   EXPECT_EQ(Locale::get("de-ch"), Locale::get("de-CH"));  // one object per locale
@@ -183,7 +183,7 @@ TEST(LocalePack, LocalesFormatWithTheirData) {
       {"de-CH", "cash", 1234.567, "CHF\u00A01\u2019234.55"},  // cash rounding to 0.05
       {"pt-BR", "std", 1234.5, "R$\u00A01.234,50"},
       {"hi-IN", "dec", 1234567.891, "12,34,567.891"},  // Indian grouping
-      {"ja", "std", 1234.56, "\uFFE51,235"},             // JPY has no fraction digits
+      {"ja", "std", 1234.56, "\uFFE51,235"},           // JPY has no fraction digits
       {"ar-BH", "std", 1.5, "\u0661\u066B\u0665\u0660\u0660\u00A0\u062F.\u0628.\u200F"},  // 3
       {"sr-Latn", "pct", 0.256, "26%"},
       {"fr-CH", "dec", 1234.5, "1\u202F234,5"},
