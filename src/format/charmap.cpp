@@ -251,6 +251,28 @@ const ResolvedLocale* find_resolved_locale(std::string_view key) {
   return it->second.get();
 }
 
+const ResolvedLocale* registered_locale(std::string_view key) {
+  return registered(key);
+}
+
+const ResolvedLocale* define_resolved_locale(LocaleData data) {
+  if (builtin_locales().find(data.key) != nullptr) {
+    raise(ErrorCode::bad_argument, Category::user,
+          "Locale " + data.key + " is a built-in locale and cannot be defined");
+  }
+  auto made = std::make_unique<ResolvedLocale>();
+  made->data = std::move(data);
+  fill_maps(made->maps, made->data);
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  const auto [it, inserted] = r.locales.emplace(made->data.key, std::move(made));
+  if (!inserted) {
+    raise(ErrorCode::bad_argument, Category::user,
+          "Locale " + it->first + " is already defined or in use");
+  }
+  return it->second.get();
+}
+
 const CharMaps& build_charmap(std::string_view locale) {
   const ResolvedLocale* r = find_resolved_locale(locale);
   if (r == nullptr) {

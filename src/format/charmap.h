@@ -149,6 +149,14 @@ struct ResolvedLocale {
 // locale, resolved and registered on first use (thread-safe). nullptr for any other key.
 const ResolvedLocale* find_resolved_locale(std::string_view key);
 
+// The locale registered under a key, ignoring case, without resolving or loading anything;
+// nullptr when there is none.
+const ResolvedLocale* registered_locale(std::string_view key);
+
+// Registers a locale made at run time under data.key (thread-safe). Throws ErrorCode::bad_argument
+// when the key is a built-in one or already registered.
+const ResolvedLocale* define_resolved_locale(LocaleData data);
+
 // The resolved locale behind a locale object.
 const ResolvedLocale& resolved_of(const Locale& locale) noexcept;
 

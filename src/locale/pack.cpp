@@ -157,10 +157,7 @@ void apply_block(Accumulated& acc, std::string_view block, const std::string& pa
 // The generated tables a pack locale owns: its currency texts and plural rules. LocaleData
 // points into them and keeps them alive.
 struct PackStorage {
-  std::vector<std::string> strings;
-  std::vector<std::string_view> views;
-  std::vector<CurrencyEntry> entries;
-  CurrencyNames names{nullptr, 0};
+  OwnedCurrencyNames currencies;
   PluralRuleSet plural;
 };
 
@@ -181,6 +178,35 @@ std::string with_fraction(std::string_view mask, int digits, int rounding) {
 }
 
 }  // namespace
+
+void OwnedCurrencyNames::build(std::vector<CurrencyTexts> rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const CurrencyTexts& a, const CurrencyTexts& b) { return a.code < b.code; });
+  std::unordered_map<std::string_view, std::uint16_t> ids;
+  const auto id_of = [&](std::string_view text) -> std::uint16_t {
+    if (text.empty()) return 0;
+    const auto [it, added] = ids.emplace(text, 0);
+    if (added) {
+      if (strings_.size() >= 0xFFFE)
+        raise(ErrorCode::bad_argument, Category::user, "Too many currency texts in one locale");
+      strings_.emplace_back(text);
+      it->second = static_cast<std::uint16_t>(strings_.size());
+    }
+    return it->second;
+  };
+  entries_.clear();
+  entries_.reserve(rows.size());
+  for (const CurrencyTexts& row : rows) {
+    if (!entries_.empty() && entries_.back().code() == row.code) continue;  // first wins
+    CurrencyEntry entry{};
+    std::copy(row.code.begin(), row.code.end(), entry.code_);
+    for (std::size_t k = 0; k < currency_key_count; ++k) entry.values_[k] = id_of(row.values[k]);
+    entries_.push_back(entry);
+  }
+  views_.assign(strings_.begin(), strings_.end());
+  for (CurrencyEntry& entry : entries_) entry.pool_ = views_.data();
+  names_ = CurrencyNames(entries_.data(), entries_.size());
+}
 
 LocalePack::LocalePack(std::string path) : path_(std::move(path)) {
   std::ifstream in(path_, std::ios::binary);
@@ -361,45 +387,22 @@ LocaleData LocalePack::load(std::string_view tag) const {
   }
 
   auto storage = std::make_shared<PackStorage>();
-  std::unordered_map<std::string_view, std::uint16_t> ids;
-  const auto id_of = [&](std::string_view text) -> std::uint16_t {
-    if (text.empty()) return 0;
-    const auto [it, added] = ids.emplace(text, 0);
-    if (added) {
-      if (storage->strings.size() >= 0xFFFE) bad_pack(path_, "too many currency texts");
-      storage->strings.emplace_back(text);
-      it->second = static_cast<std::uint16_t>(storage->strings.size());
-    }
-    return it->second;
-  };
-  // Entries ordered by code, for the binary search of CurrencyNames.
-  std::vector<std::string_view> codes;
-  codes.reserve(acc.currencies.size());
+  std::vector<CurrencyTexts> rows;
+  rows.reserve(acc.currencies.size());
   for (const auto& [code, texts] : acc.currencies) {
-    if (code.size() == 3) codes.push_back(code);
-  }
-  std::sort(codes.begin(), codes.end());
-  storage->entries.reserve(codes.size());
-  storage->strings.reserve(codes.size() * 4);
-  for (const std::string_view code : codes) {
-    const std::array<std::string_view, 9>& texts = acc.currencies[code];
-    CurrencyEntry entry{};
-    std::copy(code.begin(), code.end(), entry.code_);
+    if (code.size() != 3) continue;
+    CurrencyTexts row{code, {}};
     // char: the narrow symbol, else the symbol; std: the symbol, else the narrow one.
     const std::string_view symbol = texts[0];
     const std::string_view narrow = texts[1];
-    entry.values_[static_cast<std::size_t>(CurrencyKey::char_)] =
-        id_of(narrow.empty() ? symbol : narrow);
-    entry.values_[static_cast<std::size_t>(CurrencyKey::std_)] =
-        id_of(symbol.empty() ? narrow : symbol);
+    row.values[static_cast<std::size_t>(CurrencyKey::char_)] = narrow.empty() ? symbol : narrow;
+    row.values[static_cast<std::size_t>(CurrencyKey::std_)] = symbol.empty() ? narrow : symbol;
     for (std::size_t k = 2; k < texts.size(); ++k) {
-      entry.values_[static_cast<std::size_t>(CurrencyKey::name) + k - 2] = id_of(texts[k]);
+      row.values[static_cast<std::size_t>(CurrencyKey::name) + k - 2] = texts[k];
     }
-    storage->entries.push_back(entry);
+    rows.push_back(row);
   }
-  storage->views.assign(storage->strings.begin(), storage->strings.end());
-  for (CurrencyEntry& entry : storage->entries) entry.pool_ = storage->views.data();
-  storage->names = CurrencyNames(storage->entries.data(), storage->entries.size());
+  storage->currencies.build(std::move(rows));
 
   for (const auto& [category, rule] : acc.plural) {
     const std::optional<Plural> p = plural_of(category);
@@ -410,7 +413,7 @@ LocaleData LocalePack::load(std::string_view tag) const {
       bad_pack(path_, "plural rule of " + e->tag + ": " + err.what());
     }
   }
-  d.currency_names = &storage->names;
+  d.currency_names = &storage->currencies.names();
   d.plural_rules = &storage->plural;
   d.storage = std::move(storage);
   return d;

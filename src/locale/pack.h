@@ -3,6 +3,7 @@
 // tags, parents and block positions); a locale's blocks are read when it is first asked for.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -22,6 +23,31 @@ struct CurrencyFraction {
   int rounding = 0;  // rounding increment in units of the last digit; 0 for none
   int cash_digits = 2;
   int cash_rounding = 0;
+};
+
+// One currency's texts in CurrencyKey order (char std name zero one two few many other); an
+// empty text is an absent one. The views must live until the table is built.
+struct CurrencyTexts {
+  std::string_view code;  // three upper-case letters
+  std::array<std::string_view, currency_key_count> values;
+};
+
+// A currency-names table that owns its texts (the built-in tables point into constant data).
+// It stays where it is built: its entries point into it.
+class OwnedCurrencyNames {
+ public:
+  OwnedCurrencyNames() = default;
+  OwnedCurrencyNames(const OwnedCurrencyNames&) = delete;
+  OwnedCurrencyNames& operator=(const OwnedCurrencyNames&) = delete;
+  // Fills the table from rows in any order; of two rows with one code the first is kept.
+  void build(std::vector<CurrencyTexts> rows);
+  const CurrencyNames& names() const { return names_; }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<std::string_view> views_;
+  std::vector<CurrencyEntry> entries_;
+  CurrencyNames names_{nullptr, 0};
 };
 
 class LocalePack {

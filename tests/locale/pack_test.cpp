@@ -227,3 +227,88 @@ TEST(LocalePack, ThreadsLoadOneLocaleOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using maskfmt::LocaleOverrides;
+
+TEST(LocaleDefine, ABankLocaleFromABase) {
+  LocaleOverrides bank;
+  bank.symbols = {{SymbolKey::group, "\u2019"}, {SymbolKey::decimal, "."}};
+  bank.currency = "chf";
+  bank.currency_names = {{"CHF", "CHF", "Fr.", "Schweizer Franken"}};
+  const Locale ch = Locale::define("de-CH-x-bank", Locale::get("de"), bank);
+  EXPECT_EQ(ch.key(), "de-CH-x-bank");
+  EXPECT_EQ(ch.currency(), "CHF");
+  EXPECT_EQ(ch.format(Number(1234567.5), "dec"), "1\u2019234\u2019567.5");
+  EXPECT_EQ(ch.format(Number(1234.5), "std"), "1\u2019234.50\u00A0CHF");
+  EXPECT_EQ(ch.format(Number(2), "#0 $$$$"), "2 Schweizer Franken");
+  EXPECT_EQ(ch.format(Number(2), "#0 $"), "2 Fr.");
+  // Other currencies keep the base's texts; the base itself is untouched.
+  EXPECT_EQ(ch.format(Number(1), "#0 $$$"), "1 CHF");
+  EXPECT_EQ(Locale::get("de").format(Number(1234567.5), "dec"), "1.234.567,5");
+  EXPECT_EQ(Locale::get("DE-ch-X-BANK"), ch);
+}
+
+TEST(LocaleDefine, GroupSizesAndDigits) {
+  LocaleOverrides indian;
+  indian.group_sizes = {3, 2};
+  indian.numbering_system = "deva";
+  const Locale l = Locale::define("x-indian-test", Locale::get("en"), indian);
+  EXPECT_EQ(l.named_format("dec"), "# ## ##0.###");
+  EXPECT_EQ(l.format(Number(1234567), "dec"),
+            "\u0967\u0968,\u0969\u096A,\u096B\u096C\u096D");
+  EXPECT_EQ(l.named_format("sci"), Locale::get("en").named_format("sci"));  // no groups there
+}
+
+TEST(LocaleDefine, Errors) {
+  const Locale en = Locale::get("en");
+  LocaleOverrides none;
+  struct Case {
+    const char* tag;
+    LocaleOverrides overrides;
+    const char* message;
+  };
+  LocaleOverrides spell;
+  spell.numbering_system = "hans";
+  LocaleOverrides sizes;
+  sizes.group_sizes = {0};
+  LocaleOverrides code;
+  code.currency = "EURO";
+  const Case cases[] = {
+      {"", none, "Locale tag \"\" is not valid (letters, digits and \"-\" only)"},
+      {"a b", none, "Locale tag \"a b\" is not valid (letters, digits and \"-\" only)"},
+      {"de", none, "Locale de is a built-in locale and cannot be defined"},
+      {"testing", none, "Locale testing is a built-in locale and cannot be defined"},
+      {"x-err-1", spell, "Numbering system hans has no digits"},
+      {"x-err-2", sizes, "Group size 0 is not 1 to 9"},
+      {"x-err-3", code, "Currency code EURO is not three letters"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_of([&] { Locale::define(c.tag, en, c.overrides); }), c.message) << c.tag;
+  }
+  Locale::define("x-twice", en, none);
+  EXPECT_EQ(error_of([&] { Locale::define("X-TWICE", en, none); }),
+            "Locale x-twice is already defined or in use");
+  Locale::get("nl-BE");  // loaded from the pack: in use
+  EXPECT_EQ(error_of([&] { Locale::define("nl-BE", en, none); }),
+            "Locale nl-BE is already defined or in use");
+}
+
+TEST(LocaleDefine, ThreadsDefineDistinctLocales) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      LocaleOverrides o;
+      o.symbols = {{SymbolKey::decimal, std::string(1, static_cast<char>('a' + t))}};
+      Locale::define("x-thread-" + std::to_string(t), Locale::get("fr-CH"), o);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(Locale::get("x-thread-" + std::to_string(t)).format(Number(1.5), "dec"),
+              std::string("1") + static_cast<char>('a' + t) + "5");
+  }
+}
+
+}  // namespace
