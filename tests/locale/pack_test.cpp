@@ -256,8 +256,7 @@ TEST(LocaleDefine, GroupSizesAndDigits) {
   indian.numbering_system = "deva";
   const Locale l = Locale::define("x-indian-test", Locale::get("en"), indian);
   EXPECT_EQ(l.named_format("dec"), "# ## ##0.###");
-  EXPECT_EQ(l.format(Number(1234567), "dec"),
-            "\u0967\u0968,\u0969\u096A,\u096B\u096C\u096D");
+  EXPECT_EQ(l.format(Number(1234567), "dec"), "\u0967\u0968,\u0969\u096A,\u096B\u096C\u096D");
   EXPECT_EQ(l.named_format("sci"), Locale::get("en").named_format("sci"));  // no groups there
 }
 
