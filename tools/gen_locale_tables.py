@@ -310,13 +310,16 @@ def write_currencies(trees):
 #   A locale block holds the lines in which it differs from its resolved parent:
 #     ns ID | native ID | finance ID | currency CODE | name TEXT
 #     s SYSTEM KEY VALUE                                number symbol of a numbering system
+#                                                       (currencyDecimal and currencyGroup:
+#                                                       the separators of amounts of money)
 #     m SYSTEM NAME MASK                                named format (dec pct std acct)
 #     c CODE KEY VALUE                                  currency texts (symbol narrow name
 #                                                       zero one two few many other)
 #     p CATEGORY RULE                                   plural rule with its samples; a block
 #                                                       with p lines replaces all of them
 
-PACK_SYMBOLS = [k for k in SYMBOL_KEYS if k not in ("list", "timeSeparator")]
+PACK_SYMBOLS = [k for k in SYMBOL_KEYS if k not in ("list", "timeSeparator")] + [
+    "currencyDecimal", "currencyGroup"]
 INHERIT = "\u2191\u2191\u2191"
 
 

@@ -146,6 +146,9 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
   d.set(MapKey::hash, "");
   m.nan = sym.get(SymbolKey::nan);
   m.inf = sym.get(SymbolKey::infinity);
+  // Masks with a currency run read the finance table first: the separators of money go there.
+  if (!data.currency_decimal.empty()) m.finance.set(MapKey::decimal, data.currency_decimal);
+  if (!data.currency_group.empty()) m.finance.set(MapKey::group, data.currency_group);
   fill_superscript(m.superscript);
 
   m.currency_names = data.currency_names;

@@ -333,7 +333,12 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
   }
   LocaleData d = base.impl_->data;
   d.key = std::string(tag);
-  for (const auto& [key, value] : overrides.symbols) d.symbols.set(key, value);
+  for (const auto& [key, value] : overrides.symbols) {
+    d.symbols.set(key, value);
+    // A separator given is the one of money too.
+    if (key == SymbolKey::decimal) d.currency_decimal.clear();
+    if (key == SymbolKey::group) d.currency_group.clear();
+  }
   if (!overrides.numbering_system.empty()) {
     const NumberingSystems& systems = builtin_numbering_systems();
     const NumberingSystem* row = systems.find(overrides.numbering_system);

@@ -24,6 +24,9 @@ struct LocaleData {
   const NumberingSystem* digits = nullptr;
   const NumberingSystem* fin_digits = nullptr;
   SymbolTable symbols;  // of the default numbering system
+  // The decimal and group separators of amounts of money where they differ from the symbols
+  // (de-AT writes 1 234,50 but € 1.234,50); empty for the same.
+  std::string currency_decimal, currency_group;
   FormatTable formats;  // named formats of the default numbering system
   const CurrencyNames* currency_names = nullptr;
   PluralRule plural = nullptr;  // cardinal rule; nullptr for none (quv)

@@ -371,6 +371,9 @@ LocaleData LocalePack::load(std::string_view tag) const {
     d.symbols.set(key, std::move(*value));
   }
 
+  d.currency_decimal = lookup(acc.symbols, "currencyDecimal").value_or("");
+  d.currency_group = lookup(acc.symbols, "currencyGroup").value_or("");
+
   const CurrencyFraction fr = fraction(d.currency);
   const std::string dec = lookup(acc.masks, "dec").value_or("# ##0.###");
   const std::string std_mask = lookup(acc.masks, "std").value_or("$$# ##0.00");

@@ -187,6 +187,9 @@ TEST(LocalePack, LocalesFormatWithTheirData) {
       {"ar-BH", "std", 1.5, "\u0661\u066B\u0665\u0660\u0660\u00A0\u062F.\u0628.\u200F"},  // 3
       {"sr-Latn", "pct", 0.256, "26%"},
       {"fr-CH", "dec", 1234.5, "1\u202F234,5"},
+      {"fr-CH", "std", 1234.5, "1\u202F234.50\u00A0CHF"},  // money has its own separators
+      {"de-AT", "dec", 1234.5, "1\u00A0234,5"},
+      {"de-AT", "std", 1234.5, "\u20AC\u00A01.234,50"},
   };
   for (const Case& c : cases) {
     const Locale locale = Locale::get(c.tag);
