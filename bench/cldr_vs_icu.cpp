@@ -19,8 +19,7 @@
 namespace {
 
 // ICU's text of a value through one of its default formatters of a locale.
-std::string icu_text(const char* tag, const char* format, double value,
-                     std::string_view currency) {
+std::string icu_text(const char* tag, const char* format, double value, std::string_view currency) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
   std::unique_ptr<icu::NumberFormat> f;
@@ -36,7 +35,7 @@ std::string icu_text(const char* tag, const char* format, double value,
   // The currency of the locale as the pack has it: ICU's legacy formatter of a language
   // without region has none.
   if (name == "std") {
-    const icu::UnicodeString code = icu::UnicodeString::fromUTF8(
+    icu::UnicodeString code = icu::UnicodeString::fromUTF8(
         icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
     f->setCurrency(code.getTerminatedBuffer(), status);
   }
