@@ -177,6 +177,8 @@ struct Case {
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"fixed2", "# ##0.00", u".00 group-auto sign-negative", Case::fixed_doubles, {"en", "de"}},
+      // The same in a locale of the CLDR locale pack, against the built-in de above.
+      {"fixed2_pack", "# ##0.00", u".00 group-auto sign-negative", Case::fixed_doubles, {"de-CH"}},
       {"money_std",
        "$$# ##0.00",
        u"currency/EUR .00 group-auto sign-negative",

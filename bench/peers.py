@@ -18,6 +18,10 @@ COMPARISONS = [
     ("fixed2/mask_locale/en", "fixed2/fmt_format/en", 0.5),
     ("fixed2/mask_locale/de", "fixed2/fmt_format/de", 0.5),
     ("fixed2/mask_locale/en", "fixed2/to_chars", 1.3),
+    # A locale of the CLDR locale pack, once loaded, against a built-in one.
+    ("fixed2_pack/mask_locale/de-CH", "fixed2/mask_locale/de", 1.2),
+    ("fixed2_pack/mask/de-CH", "fixed2/mask/de", 1.2),
+    ("fixed2_pack/mask_locale/de-CH", "fixed2_pack/icu/de-CH", None),
     ("int64_dec/mask_locale/en", "int64_dec/fmt_format/en", 0.7),
     ("int64_dec/mask_locale/en", "int64_dec/icu/en", None),
     ("int64_dec/mask_locale/en", "int64_dec/fmt_format_to/en", None),

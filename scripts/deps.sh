@@ -23,8 +23,9 @@ maskfmt_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing needs ({fmt} for the tests of <maskfmt/fmt.h> and the consumer test).
-MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev)
+# What building and testing needs ({fmt} for the tests of <maskfmt/fmt.h> and the consumer test;
+# unicode-cldr-core for the locale pack).
+MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev unicode-cldr-core)
 
 # What the clang build and the fuzz targets need (libFuzzer and the sanitizer runtimes come
 # with libclang-rt-14-dev); installed by .ci/run and scripts/fuzz, not by ./test.

@@ -2,14 +2,23 @@
 """Generates the built-in locale tables of maskfmt from a CLDR common/ folder.
 
 Usage: python3 tools/gen_locale_tables.py CLDR_COMMON_DIR OUTPUT_DIR
+       python3 tools/gen_locale_tables.py --pack CLDR_COMMON_DIR PACK_FILE
 
-Reads main/{root,ar,de,en,es,fr,ru,zh}.xml and supplemental/numberingSystems.xml and writes
-numbering_systems.inc, symbols.inc and currencies.inc into OUTPUT_DIR (src/locale/data in the
-tree). The output depends only on the input files, so regenerating from the same release gives
+The first form reads main/{root,ar,de,en,es,fr,ru,zh}.xml and supplemental/numberingSystems.xml
+and writes numbering_systems.inc, symbols.inc and currencies.inc into OUTPUT_DIR (src/locale/data
+in the tree): the built-in locales.
+
+The second form writes the locale pack: every locale of main/, with inheritance resolved (root,
+parent locales, truncation), stored as the difference from its resolved parent so that the pack
+stays small; the loader applies a locale's chain of differences from root down. See
+write_pack for the layout.
+
+The output depends only on the input files, so regenerating from the same release gives
 byte-identical files. Python 3 standard library only.
 """
 
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -305,9 +314,307 @@ def write_currencies(trees):
 
 
 # ---------------------------------------------------------------------------------------------
+# The locale pack
+#
+# Layout (UTF-8 text, one record a line, fields separated by tabs):
+#   "maskfmt-locale-pack 1 cldr <release>"
+#   "<n>"                              the number of index lines that follow
+#   "<tag> <parent> <offset> <size> <own> <name>"   one per block (space separated); tags in
+#                                      BCP 47 form ("de-CH"); parent "-" for root; offset and
+#                                      size in bytes from the end of the index; own is 1 when
+#                                      the locale has data of its own, 0 when it only inherits;
+#                                      name is the language's own name (may hold spaces)
+#   then the blocks. The block "+supplemental" holds the data of no locale:
+#     f CODE digits rounding cashDigits cashRounding    currency fractions
+#     l FROM TO                                         likely subtags of language-region tags
+#     a FROM TO                                         language aliases
+#   A locale block holds the lines in which it differs from its resolved parent:
+#     ns ID | native ID | finance ID | currency CODE | name TEXT
+#     s SYSTEM KEY VALUE                                number symbol of a numbering system
+#                                                       (currencyDecimal and currencyGroup:
+#                                                       the separators of amounts of money)
+#     m SYSTEM NAME MASK                                named format (dec pct std acct)
+#     c CODE KEY VALUE                                  currency texts (symbol narrow name
+#                                                       zero one two few many other)
+#     p CATEGORY RULE                                   plural rule with its samples; a block
+#                                                       with p lines replaces all of them
+
+PACK_SYMBOLS = [k for k in SYMBOL_KEYS if k not in ("list", "timeSeparator")] + [
+    "currencyDecimal", "currencyGroup"]
+INHERIT = "\u2191\u2191\u2191"
+
+
+def bcp47(locale_id):
+    return locale_id.replace("_", "-")
+
+
+def locale_own_data(tree):
+    """The data a main/ file states itself, as a flat dict (None for a file without numbers)."""
+    data = {}
+    numbers = tree.find("numbers")
+    if numbers is not None:
+        for element in numbers.findall("defaultNumberingSystem"):
+            if element.get("alt") is None:
+                data["ns"] = element.text
+        for kind in ("native", "finance"):
+            element = numbers.find("otherNumberingSystems/" + kind)
+            if element is not None:
+                data[kind] = element.text
+        for element in numbers.findall("symbols"):
+            system = element.get("numberSystem", "latn")
+            if element.get("alt") is not None or element.find("alias") is not None:
+                continue
+            for child in element:
+                if child.tag in PACK_SYMBOLS and child.get("alt") is None and child.text \
+                        and child.text != INHERIT:
+                    data.setdefault(("s", system, child.tag), child.text)
+        for outer, inner, name in (("decimalFormats", "decimalFormatLength/decimalFormat", "dec"),
+                                   ("percentFormats", "percentFormatLength/percentFormat", "pct")):
+            for element in numbers.findall(outer):
+                system = element.get("numberSystem", "latn")
+                for length in element.findall(inner.split("/")[0]):
+                    if length.get("type") is not None:
+                        continue
+                    pattern = length.find(inner.split("/")[1] + "/pattern")
+                    if pattern is not None and pattern.text and pattern.get("alt") is None:
+                        data[("p", system, name)] = pattern.text
+        for element in numbers.findall("currencyFormats"):
+            system = element.get("numberSystem", "latn")
+            for length in element.findall("currencyFormatLength"):
+                if length.get("type") is not None:
+                    continue
+                for fmt in length.findall("currencyFormat"):
+                    kind = fmt.get("type")
+                    if kind not in ("standard", "accounting"):
+                        continue
+                    for pattern in fmt.findall("pattern"):
+                        if pattern.get("alt") is None and pattern.text:
+                            data[("p", system, "std" if kind == "standard" else "acct")] = \
+                                pattern.text
+        for code, values in currency_data(tree).items():
+            for key, value in values.items():
+                if value != INHERIT:
+                    data[("c", code, "symbol" if key == "std" else key)] = value
+    return data
+
+
+def pattern_to_mask(pattern, accounting=False):
+    """A CLDR number pattern as a mask: "#,##0.00 ¤" → "# ##0.00 $$" (with the pattern's own
+    no-break space). Literal ASCII text is quoted so that the mask reads it as text."""
+    positive, _, negative = pattern.partition(";")
+
+    def convert(text):
+        out = []
+        literal = []
+        i = 0
+        has_point = "." in text
+
+        def flush():
+            if literal:
+                chunk = "".join(literal)
+                if any(ord(ch) < 0x80 for ch in chunk):
+                    chunk = "'" + chunk.replace("'", "") + "'"
+                out.append(chunk)
+                literal.clear()
+
+        in_number = False
+        while i < len(text):
+            ch = text[i]
+            if ch == "'":
+                end = text.find("'", i + 1)
+                end = len(text) if end < 0 else end
+                literal.append(text[i + 1:end] or "'")
+                i = end + 1
+                continue
+            if ch in "#0123456789,.":
+                flush()
+                if ch == ",":
+                    out.append(" ")
+                else:
+                    out.append(ch)
+                in_number = True
+                # A pattern without a fraction keeps its whole digits grouped through a
+                # separator with no fraction figures ("# ##0."), as the built-in masks do.
+                if not has_point and (i + 1 == len(text) or text[i + 1] not in "#0123456789,"):
+                    out.append(".")
+            elif ch == "\u00a4":
+                flush()
+                while i + 1 < len(text) and text[i + 1] == "\u00a4":
+                    i += 1
+                out.append("$$")
+            elif ch in "%\u2030":
+                flush()
+                out.append(ch)
+            elif ch == "-" or ch == "+":
+                literal.append(ch)
+            else:
+                literal.append(ch)
+            i += 1
+        flush()
+        del in_number
+        return "".join(out)
+
+    mask = convert(positive)
+    if accounting and negative.strip().startswith("(") or (accounting and "(" in negative):
+        return "(" + mask + ")"
+    return mask
+
+
+def write_pack(common, pack_path):
+    main_dir = os.path.join(common, "main")
+    ids = sorted(name[:-4] for name in os.listdir(main_dir) if name.endswith(".xml"))
+    supplemental = parse(os.path.join(common, "supplemental", "supplementalData.xml"))
+    parents = {}
+    for element in supplemental.iterfind("parentLocales/parentLocale"):
+        for child in element.get("locales").split():
+            parents[child] = element.get("parent")
+
+    def parent_of(locale_id):
+        if locale_id == "root":
+            return None
+        if locale_id in parents:
+            return parents[locale_id]
+        return locale_id.rpartition("_")[0] or "root"
+
+    likely = {}
+    for element in parse(os.path.join(common, "supplemental", "likelySubtags.xml")).iter(
+            "likelySubtag"):
+        likely[element.get("from")] = element.get("to")
+
+    # The region of a locale: its own, else that of its likely subtags.
+    def region_of(locale_id):
+        parts = locale_id.split("_")
+        for part in parts[1:]:
+            if len(part) == 2 and part.isalpha() or len(part) == 3 and part.isdigit():
+                return part
+        full = likely.get(locale_id) or likely.get(parts[0])
+        return full.split("_")[-1] if full else None
+
+    region_currency = {}
+    for region in supplemental.iterfind("currencyData/region"):
+        for currency in region.findall("currency"):
+            if currency.get("to") is None and currency.get("tender") != "false":
+                region_currency[region.get("iso3166")] = currency.get("iso4217")
+                break
+
+    plural_rules = {}
+    for element in parse(os.path.join(common, "supplemental", "plurals.xml")).iter(
+            "pluralRules"):
+        rules = [(rule.get("count"), " ".join(rule.text.split()) if rule.text else "")
+                 for rule in element.findall("pluralRule")]
+        for locale_id in element.get("locales").split():
+            plural_rules[locale_id] = rules
+
+    resolved = {}
+    blocks = {}
+    own_flags = {}
+
+    def resolve(locale_id):
+        if locale_id in resolved:
+            return resolved[locale_id]
+        parent = parent_of(locale_id)
+        base = dict(resolve(parent)) if parent else {}
+        tree = parse(os.path.join(main_dir, locale_id + ".xml"))
+        own = locale_own_data(tree)
+        data = dict(base)
+        # Patterns become masks here; a locale that states a symbol only for a numbering system
+        # that root describes through latn gets latn's values for the others.
+        for key, value in own.items():
+            if key[0] == "p":
+                data[("m", key[1], key[2])] = pattern_to_mask(value, key[2] == "acct")
+            else:
+                data[key] = value
+        language = locale_id.split("_")[0]
+        name_element = tree.find("localeDisplayNames/languages/language[@type='%s']" % language)
+        if name_element is not None and name_element.get("alt") is None and name_element.text:
+            data["name"] = name_element.text
+        region = region_of(locale_id)
+        if region in region_currency:
+            data["currency"] = region_currency[region]
+        if locale_id in plural_rules:
+            data["plural"] = tuple(plural_rules[locale_id])
+        elif locale_id == "root":
+            data["plural"] = (("other", ""),)
+        resolved[locale_id] = data
+        own_flags[locale_id] = data != base
+        blocks[locale_id] = block_text(data, base)
+        return data
+
+    for locale_id in ids:
+        resolve(locale_id)
+
+    sup_lines = []
+    for info in supplemental.iterfind("currencyData/fractions/info"):
+        digits = info.get("digits", "2")
+        rounding = info.get("rounding", "0")
+        sup_lines.append("f\t%s\t%s\t%s\t%s\t%s" % (
+            info.get("iso4217"), digits, rounding, info.get("cashDigits", digits),
+            info.get("cashRounding", rounding)))
+    for source in sorted(likely):
+        parts = source.split("_")
+        if len(parts) == 2 and parts[0] != "und" and len(parts[1]) != 4:
+            sup_lines.append("l\t%s\t%s" % (bcp47(source), bcp47(likely[source])))
+    metadata = parse(os.path.join(common, "supplemental", "supplementalMetadata.xml"))
+    for alias in metadata.iter("languageAlias"):
+        source, target = alias.get("type"), alias.get("replacement")
+        if target and "_" not in source and source.isalpha() and " " not in target:
+            sup_lines.append("a\t%s\t%s" % (source, bcp47(target)))
+
+    body = []
+    index = []
+    offset = 0
+    entries = [("+supplemental", "-", "\n".join(sup_lines) + "\n", 0, "-")]
+    entries += [(bcp47(i), bcp47(parent_of(i)) if parent_of(i) else "-", blocks[i],
+                 1 if own_flags[i] else 0, clean(resolved[i].get("name", bcp47(i))))
+                for i in ids]
+    for tag, parent, text, own, name in entries:
+        data = text.encode("utf-8")
+        index.append("%s %s %d %d %d %s" % (tag, parent, offset, len(data), own, name))
+        body.append(data)
+        offset += len(data)
+    header = "maskfmt-locale-pack 1 cldr %s\n%d\n%s\n" % (pack_release(common), len(index),
+                                                        "\n".join(index))
+    os.makedirs(os.path.dirname(os.path.abspath(pack_path)), exist_ok=True)
+    with open(pack_path, "wb") as out:
+        out.write(header.encode("utf-8"))
+        out.write(b"".join(body))
+    return 0
+
+
+def pack_release(common):
+    """The CLDR release of a common/ folder, as its DTD states it ("41")."""
+    try:
+        with open(os.path.join(common, "dtd", "ldml.dtd"), encoding="utf-8") as dtd:
+            match = re.search(r'cldrVersion CDATA #FIXED "([0-9.]+)"', dtd.read())
+    except OSError:
+        match = None
+    return match.group(1) if match else "unknown"
+
+
+def clean(text):
+    return text.replace("\t", " ").replace("\n", " ")
+
+
+def block_text(data, base):
+    lines = []
+    for key in sorted(data, key=lambda k: (str(type(k)), k)):
+        value = data[key]
+        if base.get(key) == value:
+            continue
+        if key == "plural":
+            lines.extend("p\t%s\t%s" % (count, clean(rule)) for count, rule in value)
+        elif isinstance(key, str):
+            lines.append("%s\t%s" % (key, clean(value)))
+        else:
+            lines.append("%s\t%s\t%s\t%s" % (key[0], key[1], key[2], clean(value)))
+    return "".join(line + "\n" for line in lines)
+
+# ---------------------------------------------------------------------------------------------
 
 
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--pack":
+        return write_pack(argv[2], argv[3])
     if len(argv) != 3:
         sys.stderr.write("usage: gen_locale_tables.py CLDR_COMMON_DIR OUTPUT_DIR\n")
         return 2

@@ -1,13 +1,16 @@
 // maskfmt locales: Locale objects, the current locale of the free functions, and the names of
 // the number symbols.
 //
-//   const maskfmt::Locale de = maskfmt::Locale::get("de-AT");        // de, found once
+//   const maskfmt::Locale de = maskfmt::Locale::get("de-DE");        // de, found once
+//   const maskfmt::Locale ch = maskfmt::Locale::get("de-CH");        // CLDR's de-CH
 //   de.format(maskfmt::Number(1234.5), "std")                        → "1.234,50 €"
 //   de.symbol(maskfmt::SymbolKey::group)                             → "."
 //   maskfmt::load_locale("fr");      // the locale of maskfmt::format(value, mask) from now on
 //
 // The built-in locales are ar de en es fr ru zh and quv (English with "'" as group separator);
-// every key, tag and name is matched ignoring letter case.
+// every other CLDR locale comes from the locale pack installed with the library
+// (share/maskfmt/locales.pack, or the file $MASKFMT_LOCALE_PACK names), and Locale::define makes
+// more at run time. Every key, tag and name is matched ignoring letter case.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace maskfmt {
@@ -49,6 +53,27 @@ std::string_view symbol_key_name(SymbolKey key);
 // ---------------------------------------------------------------------------------------------
 // Locale objects
 
+// What Locale::define changes in its base locale; every member left empty keeps the base's.
+struct LocaleOverrides {
+  // Symbols to replace: {{SymbolKey::group, "’"}}.
+  std::vector<std::pair<SymbolKey, std::string>> symbols;
+  // Group sizes of the named formats' whole digits, the rightmost group first (1 to 9 each, at
+  // most three): {3} writes 1'234'567, {3, 2} writes 12'34'567.
+  std::vector<int> group_sizes;
+  // A numbering system with ten digits: "latn", "arab", "deva", ...
+  std::string numbering_system;
+  // The default currency, three letters: "CHF".
+  std::string currency;
+  // Currency texts to add or replace; an empty text keeps the base's.
+  struct CurrencyText {
+    std::string code;    // "CHF"
+    std::string symbol;  // "$$": "CHF"
+    std::string narrow;  // "$": "Fr."
+    std::string name;    // "$$$$" in every plural form: "Franken"
+  };
+  std::vector<CurrencyText> currency_names;
+};
+
 namespace engine {
 struct ResolvedLocale;
 const ResolvedLocale& resolved_of(const Locale& locale) noexcept;
@@ -67,13 +92,35 @@ class Locale {
   // English ("en").
   Locale();
 
-  // The available locale nearest to a name: a key ("de"), a BCP 47 tag ("de-AT",
-  // "zh-Hant-TW") or a POSIX name ("de_DE.UTF-8", "C"), in any letter case; subtags are dropped
-  // from the end until a key matches. get("testing") is the engine's test locale. Throws
-  // ErrorCode::unknown_locale: "Locale xx is not supported (available: ar de en ...)".
+  // The available locale nearest to a name: a key ("de"), a BCP 47 tag ("de-CH", "pt-BR",
+  // "sr-Latn") or a POSIX name ("de_DE.UTF-8", "C"), in any letter case; subtags are dropped
+  // from the end until a locale matches (de-AT-x-foo → de-AT → de). Besides the built-in
+  // locales every CLDR locale of the installed locale pack is available, read on first use;
+  // a CLDR locale with no data of its own (de-DE) is its built-in parent (de). Locales made by
+  // define() are found by their tag. get("testing") is the engine's test locale. Throws
+  // ErrorCode::unknown_locale: "Locale xx is not supported (available: ar de en ...)" when no
+  // locale has the language.
   static Locale get(std::string_view name);
   // The keys of the available locales in list order: ar de en es fr ru zh quv.
   static std::vector<std::string_view> available();
+
+  // A locale made at run time from a base locale with some of its data changed, registered
+  // under a tag that get() then finds (exactly, or as the nearest locale of a longer tag).
+  // Safe to call from any thread. A bank's Swiss German with its own grouping and franc:
+  //
+  //   maskfmt::LocaleOverrides bank;
+  //   bank.symbols = {{maskfmt::SymbolKey::group, "’"}, {maskfmt::SymbolKey::decimal, "."}};
+  //   bank.currency = "CHF";
+  //   bank.currency_names = {{"CHF", "CHF", "Fr.", "Schweizer Franken"}};
+  //   const maskfmt::Locale de = maskfmt::Locale::get("de");
+  //   const maskfmt::Locale ch = maskfmt::Locale::define("de-CH-x-bank", de, bank);
+  //   ch.format(maskfmt::Number(1234567.5), "dec")      → "1’234’567.5"
+  //   ch.format(maskfmt::Number(1234.5), "std")         → "1’234.50 CHF"
+  //
+  // Throws ErrorCode::bad_argument for a tag that is empty, not made of letters, digits and
+  // "-", or already in use (a built-in key, a locale defined or used before), and for an
+  // override that cannot apply (a numbering system without digits, a bad group size or code).
+  static Locale define(std::string_view tag, const Locale& base, const LocaleOverrides& overrides);
 
   std::string_view key() const;               // "de"
   std::string_view language_name() const;     // the language's own name: "Deutsch"

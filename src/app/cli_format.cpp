@@ -15,6 +15,8 @@
 #include "app/cli_io.h"
 #include "app/cli_options.h"
 #include "app/cli_parse.h"
+#include "locale/locale_data.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/number.h"
@@ -31,7 +33,9 @@ constexpr const char* usage_text =
     "of\n"
     "the names dec sci eng pct std acct, which take the named format of LOCALE.\n"
     "  -l, --locale LOCALE   ar de en es fr ru zh quv, or testing (default: en); it becomes the\n"
-    "                        current locale first. de_DE.UTF-8, de-AT or DE find de.\n"
+    "                        current locale first. de_DE.UTF-8 or DE find de. Any other CLDR\n"
+    "                        locale (de-CH, pt-BR, hi-IN; maskfmt locales --all) formats too,\n"
+    "                        its money formats with the currency's digits.\n"
     "  --from MASK_IN        each value is a text written through MASK_IN (a mask or a name),\n"
     "                        read back first (see maskfmt parse): converts reports between\n"
     "                        masks and locales\n"
@@ -95,20 +99,26 @@ int format_command(Args args) {
   try {
     install_locale_data();
     if (const std::optional<std::string_view> given = parsed.value("locale")) {
-      locale = resolve_locale_key(*given);
+      locale = resolve_locale_tag(*given);
     }
     if (const std::optional<std::string_view> from = parsed.value("from")) {
       // A named format of the texts' locale, which is current only for the lookup.
       const std::optional<std::string_view> from_locale = parsed.value("from-locale");
-      f.from_locale = from_locale ? resolve_locale_key(*from_locale) : locale;
+      f.from_locale = from_locale ? resolve_locale_tag(*from_locale) : locale;
       const std::string current = locale_record().locale();
       f.from = resolve_mask(*from, f.from_locale);
       if (!current.empty()) load_locale(current);
     }
     // The engine's own test locale has no locale entry: it cannot become current.
-    if (!locale.empty() && locale != "testing") load_locale(locale);
+    // A locale of the pack cannot become current either: its named formats are its own.
+    const bool builtin = locale.empty() || locale == "testing" || builtin_locales().find(locale);
+    if (builtin && !locale.empty() && locale != "testing") load_locale(locale);
     f.locale = locale;
-    f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
+    if (!builtin) {
+      f.mask = resolve_mask(mask, locale);
+    } else {
+      f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
+    }
   } catch (const Error& e) {
     if (e.message().starts_with("Unknown format name")) {
       f.failure = e.message();

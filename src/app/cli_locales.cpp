@@ -6,6 +6,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
 #include "app/cli_options.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/locale.h"
 
@@ -21,7 +22,8 @@ constexpr const char* usage_text =
     "  de      Deutsch\n"
     "  en      English\n"
     "  quv     English (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)\n"
-    "  -a, --all   also list testing, the formatting engine's own test locale\n"
+    "  -a, --all   also list testing, the formatting engine's own test locale, then every\n"
+    "              locale of the CLDR locale pack by tag (de-CH, pt-BR, sr-Latn, ...)\n"
     "Exit status: 0 listed, 1 the output could not be written, 2 bad usage.\n";
 
 constexpr OptionSpec options[] = {{'a', "all", false}};
@@ -43,7 +45,17 @@ int locales_command(Args args) {
     if (entry.key == "quv") out += " (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)";
     out += '\n';
   }
-  if (parsed.flag("all")) out += "testing\tthe formatting engine's test locale\n";
+  if (parsed.flag("all")) {
+    out += "testing\tthe formatting engine's test locale\n";
+    if (const LocalePack* pack = LocalePack::instance()) {
+      for (const LocalePack::Listed& listed : pack->listing()) {
+        out += listed.tag;
+        out += '\t';
+        out += listed.name;
+        out += '\n';
+      }
+    }
+  }
   write_out(out);
   return 0;
 }

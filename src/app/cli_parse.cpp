@@ -13,6 +13,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_io.h"
 #include "app/cli_options.h"
+#include "locale/locale_data.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -78,6 +79,17 @@ bool is_known_name(std::string_view name) {
 }  // namespace
 
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale) {
+  if (!locale.empty() && !key_equal(locale, "testing") &&
+      builtin_locales().find(locale) == nullptr) {
+    // A locale of the pack: its own named formats (with "cash" where the currency has one).
+    const Locale object = Locale::get(locale);
+    if (const auto mask = object.named_format(mask_or_name); mask && is_format_name(mask_or_name))
+      return std::string(*mask);
+    if (is_known_name(mask_or_name))
+      raise(ErrorCode::unknown_format, Category::user,
+            "Unknown format name: " + std::string(mask_or_name));
+    return std::string(mask_or_name);
+  }
   if (!is_known_name(mask_or_name)) return std::string(mask_or_name);
   // Named formats are the current locale's: the locale given becomes current first.
   if (!locale.empty() && !key_equal(locale, "testing")) load_locale(locale);

@@ -11,6 +11,9 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "locale/pack.h"
+#include "locale/plural_text.h"
+
 namespace maskfmt::engine {
 
 namespace {
@@ -143,10 +146,14 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
   d.set(MapKey::hash, "");
   m.nan = sym.get(SymbolKey::nan);
   m.inf = sym.get(SymbolKey::infinity);
+  // Masks with a currency run read the finance table first: the separators of money go there.
+  if (!data.currency_decimal.empty()) m.finance.set(MapKey::decimal, data.currency_decimal);
+  if (!data.currency_group.empty()) m.finance.set(MapKey::group, data.currency_group);
   fill_superscript(m.superscript);
 
   m.currency_names = data.currency_names;
   m.plural = data.plural;
+  m.plural_rules = data.plural_rules;
   m.default_currency = data.currency;
   m.resolve();
 }
@@ -230,7 +237,12 @@ void ensure_locale_data() {
 const ResolvedLocale* find_resolved_locale(std::string_view key) {
   if (const ResolvedLocale* r = registered(key)) return r;
   std::optional<LocaleData> data = builtin_locale_data(key);
-  if (!data) return nullptr;
+  if (!data) {
+    // A locale of the pack, read on its first use; nobody pays for the others.
+    const LocalePack* pack = LocalePack::instance();
+    if (pack == nullptr || pack->find(key).empty()) return nullptr;
+    data = pack->load(key);
+  }
   auto made = std::make_unique<ResolvedLocale>();
   made->data = std::move(*data);
   fill_maps(made->maps, made->data);
@@ -239,6 +251,28 @@ const ResolvedLocale* find_resolved_locale(std::string_view key) {
   // Another thread may have resolved the same locale meanwhile: the first registered one wins.
   // It is registered under its own key, which every spelling of it finds.
   const auto [it, inserted] = r.locales.emplace(made->data.key, std::move(made));
+  return it->second.get();
+}
+
+const ResolvedLocale* registered_locale(std::string_view key) {
+  return registered(key);
+}
+
+const ResolvedLocale* define_resolved_locale(LocaleData data) {
+  if (builtin_locales().find(data.key) != nullptr) {
+    raise(ErrorCode::bad_argument, Category::user,
+          "Locale " + data.key + " is a built-in locale and cannot be defined");
+  }
+  auto made = std::make_unique<ResolvedLocale>();
+  made->data = std::move(data);
+  fill_maps(made->maps, made->data);
+  Registry& r = registry();
+  std::unique_lock lock(r.mutex);
+  const auto [it, inserted] = r.locales.emplace(made->data.key, std::move(made));
+  if (!inserted) {
+    raise(ErrorCode::bad_argument, Category::user,
+          "Locale " + it->first + " is already defined or in use");
+  }
   return it->second.get();
 }
 
@@ -300,9 +334,10 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
       break;
     default: {
       // Not-a-number and infinity have no plural operands: they take the general form.
-      if (maps.plural != nullptr && !query.special) {
+      if ((maps.plural != nullptr || maps.plural_rules != nullptr) && !query.special) {
+        const PluralOperands op = operands_of(query.number, query.visible_fraction, query.base);
         const Plural category =
-            maps.plural(operands_of(query.number, query.visible_fraction, query.base));
+            maps.plural != nullptr ? maps.plural(op) : maps.plural_rules->select(op);
         text = entry->get(plural_key(category));
       }
       if (!text) text = entry->get(CurrencyKey::other);

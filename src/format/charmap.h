@@ -79,8 +79,9 @@ struct CharMaps {
   bool fixed_currency = false;
   std::array<std::string, 4> fixed_texts;
   const CurrencyNames* currency_names = nullptr;
-  PluralRule plural = nullptr;   // nullptr: the locale has no rule (quv)
-  std::string default_currency;  // code used for values without currency
+  PluralRule plural = nullptr;                  // nullptr: the locale has no rule (quv)
+  const PluralRuleSet* plural_rules = nullptr;  // the rule text's rules, when plural is nullptr
+  std::string default_currency;                 // code used for values without currency
 
   // The text of a key in a context: the context table's entry, else `default`'s, else the
   // mask character itself. One lookup: the three answers are resolved when the maps are built.
@@ -147,6 +148,14 @@ struct ResolvedLocale {
 // The registered locale of a key, ignoring case: the built-in `testing` locale, or a built-in
 // locale, resolved and registered on first use (thread-safe). nullptr for any other key.
 const ResolvedLocale* find_resolved_locale(std::string_view key);
+
+// The locale registered under a key, ignoring case, without resolving or loading anything;
+// nullptr when there is none.
+const ResolvedLocale* registered_locale(std::string_view key);
+
+// Registers a locale made at run time under data.key (thread-safe). Throws ErrorCode::bad_argument
+// when the key is a built-in one or already registered.
+const ResolvedLocale* define_resolved_locale(LocaleData data);
 
 // The resolved locale behind a locale object.
 const ResolvedLocale& resolved_of(const Locale& locale) noexcept;

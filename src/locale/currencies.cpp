@@ -39,6 +39,7 @@ const CurrencyNames* builtin_currency_names(std::string_view locale) {
 std::optional<std::string_view> CurrencyEntry::get(CurrencyKey key) const {
   const std::uint16_t id = values_[static_cast<std::size_t>(key)];
   if (id == 0) return std::nullopt;
+  if (pool_ != nullptr) return pool_[id - 1];
   return detail::currency_string(id);
 }
 

@@ -3,6 +3,7 @@
 // (generated CLDR data, locales defined at run time) give the same record.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include "locale/record.h"
 
 namespace maskfmt {
+
+class PluralRuleSet;
 
 struct LocaleData {
   std::string key;               // "de"
@@ -21,9 +24,16 @@ struct LocaleData {
   const NumberingSystem* digits = nullptr;
   const NumberingSystem* fin_digits = nullptr;
   SymbolTable symbols;  // of the default numbering system
+  // The decimal and group separators of amounts of money where they differ from the symbols
+  // (de-AT writes 1 234,50 but € 1.234,50); empty for the same.
+  std::string currency_decimal, currency_group;
   FormatTable formats;  // named formats of the default numbering system
   const CurrencyNames* currency_names = nullptr;
   PluralRule plural = nullptr;  // cardinal rule; nullptr for none (quv)
+  // The cardinal rules read from rule text, used when `plural` is nullptr (pack locales).
+  const PluralRuleSet* plural_rules = nullptr;
+  // Keeps the tables that currency_names and plural_rules point to alive (pack locales).
+  std::shared_ptr<const void> storage;
 };
 
 // The data of a locale entry, with the built-in numbering systems and cardinal rules.

@@ -229,6 +229,8 @@ constexpr CurrencyKey plural_key(Plural category) {
 struct CurrencyEntry {
   char code_[3];                              // upper-case ISO 4217 code
   std::uint16_t values_[currency_key_count];  // string ids; 0 for an absent key
+  // The strings of the ids (id k is pool_[k - 1]); nullptr for the built-in string pool.
+  const std::string_view* pool_ = nullptr;
 
   std::string_view code() const { return {code_, 3}; }
   // The value of a key, none when the entry lacks it (any present value, "↑↑↑" included).

@@ -92,10 +92,13 @@ TEST(CliGeneral, LocalesListsKeysAndNames) {
             "ru\t\u0440\u0443\u0441\u0441\u043A\u0438\u0439\n"
             "zh\t\u4E2D\u6587\n"
             "quv\tEnglish (pseudo-locale: ' groups digits, 1.#INF and 1.#NAN)\n");
-  // The engine's test locale only on request.
+  // The engine's test locale only on request, then the locales of the CLDR pack.
   for (const char* all : {"--all", "-a"}) {
     const Outcome every = run({"locales", all});
-    EXPECT_EQ(every.out, r.out + "testing\tthe formatting engine's test locale\n");
+    EXPECT_TRUE(every.out.starts_with(r.out + "testing\tthe formatting engine's test locale\n"
+                                              "af\tAfrikaans\n"));
+    EXPECT_NE(every.out.find("\nde-CH\tDeutsch\n"), std::string::npos);
+    EXPECT_NE(every.out.find("\nsr-Latn\tsrpski\n"), std::string::npos);
   }
 }
 

@@ -1,0 +1,11 @@
+# cldr_vs_icu: the named formats of CLDR locales of the locale pack against ICU's formatters.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(ICU_CMP QUIET IMPORTED_TARGET icu-uc icu-i18n)
+endif()
+if(ICU_CMP_FOUND)
+  add_executable(cldr_vs_icu ${CMAKE_CURRENT_SOURCE_DIR}/cldr_vs_icu.cpp)
+  target_link_libraries(cldr_vs_icu PRIVATE maskfmt_core PkgConfig::ICU_CMP)
+else()
+  message(STATUS "cldr_vs_icu left out: it needs ICU (libicu-dev)")
+endif()

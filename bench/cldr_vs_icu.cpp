@@ -1,0 +1,83 @@
+// Formats the same values through the named formats of CLDR locales of the locale pack and
+// through ICU's default formatters of the same locales, and prints every text that differs.
+// ICU is a benchmark-only dependency; the differences are explained in docs/locales.md.
+//
+// usage: cldr_vs_icu            exit status 0; one line per difference, then a summary
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "maskfmt/format.h"
+#include "maskfmt/locale.h"
+#include "maskfmt/number.h"
+
+namespace {
+
+// ICU's text of a value through one of its default formatters of a locale.
+std::string icu_text(const char* tag, const char* format, double value, std::string_view currency) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+  std::unique_ptr<icu::NumberFormat> f;
+  const std::string name = format;
+  if (name == "dec") {
+    f.reset(icu::NumberFormat::createInstance(locale, status));
+  } else if (name == "pct") {
+    f.reset(icu::NumberFormat::createPercentInstance(locale, status));
+  } else {
+    f.reset(icu::NumberFormat::createCurrencyInstance(locale, status));
+  }
+  if (U_FAILURE(status) || !f) return "(ICU error)";
+  // The currency of the locale as the pack has it: ICU's legacy formatter of a language
+  // without region has none.
+  if (name == "std") {
+    icu::UnicodeString code = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
+    f->setCurrency(code.getTerminatedBuffer(), status);
+  }
+  icu::UnicodeString text;
+  f->format(value, text);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  const char* const tags[] = {
+      "de-CH", "de-AT", "fr-CH", "fr-CA", "pt-BR",      "pt-PT", "es-MX", "es-419", "it", "nl",
+      "sv",    "nb",    "da",    "fi",    "pl",         "cs",    "hu",    "tr",     "el", "ja",
+      "ko",    "hi-IN", "en-IN", "en-GB", "bn",         "th",    "he",    "fa",     "uk", "sr-Latn",
+      "sr",    "vi",    "id",    "sw",    "zh-Hant-TW", "ar-SA", "mr",    "ta",     "my", "ne"};
+  const char* const formats[] = {"dec", "pct", "std"};
+  const double values[] = {0, 1234.5, -1234567.891, 0.256, 1000000};
+  int same = 0, differ = 0;
+  for (const char* tag : tags) {
+    const maskfmt::Locale locale = maskfmt::Locale::get(tag);
+    for (const char* format : formats) {
+      for (const double value : values) {
+        std::string ours;
+        try {
+          ours = locale.format(maskfmt::Number(value), format);
+        } catch (const maskfmt::Error& e) {
+          ours = "(error: " + e.message() + ")";
+        }
+        const std::string theirs = icu_text(tag, format, value, locale.currency());
+        if (ours == theirs) {
+          ++same;
+        } else {
+          ++differ;
+          std::printf("%s\t%s\t%.10g\tours «%s»\tICU «%s»\n", tag, format, value, ours.c_str(),
+                      theirs.c_str());
+        }
+      }
+    }
+  }
+  std::printf("%d texts agree, %d differ\n", same, differ);
+  return 0;
+}
