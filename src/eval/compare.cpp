@@ -511,6 +511,7 @@ Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
   if (a.kind == Kind::time || b.kind == Kind::time) {
     auto secs = [](const Value& v) { return v.kind == Kind::time ? v.a.d : number_as_float(v); };
     Value r = arith(rt, op, float_value(secs(a)), float_value(secs(b)));
+    if (!is_time_seconds(r.a.d)) overflow(rt);
     r.kind = Kind::time;
     return r;
   }

@@ -1,5 +1,7 @@
 // Source form (mold) and display form (form) of values.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "eval/runtime.h"
 #include "eval/text.h"
@@ -41,22 +43,33 @@ void append_escaped(std::string& out, char32_t c, bool braces) {
   utf8_append(out, c);
 }
 
+// "h:mm:ss" with the fraction of the second in as few digits as read back to the same seconds
+// (the reader computes (h * 60 + mm) * 60 + ss.fraction): 1:02:03.5, -0:00:00.25.
 std::string time_text(double secs) {
   std::string out;
-  if (secs < 0) {
-    out += '-';
-    secs = -secs;
-  }
-  auto whole = static_cast<long long>(secs);
-  double frac = secs - static_cast<double>(whole);
+  if (std::signbit(secs)) out += '-';
+  secs = std::fabs(secs);
+  if (!is_time_seconds(secs)) return out + "0:00:00";  // no such time is ever made
+  const double whole = std::floor(secs);
+  const double frac = secs - whole;  // exact below 2^52
+  const auto w = static_cast<long long>(whole);
+  const long long h = w / 3600, m = (w / 60) % 60, s = w % 60;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", whole / 3600, (whole / 60) % 60, whole % 60);
+  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", h, m, s);
   out += buf;
-  if (frac > 0) {
-    std::snprintf(buf, sizeof buf, "%.9g", frac);
-    std::string f = buf;
-    if (f.rfind("0.", 0) == 0) out += f.substr(1);
+  if (frac == 0.0) return out;
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*f", digits, frac);
+    if (buf[0] != '0') break;  // rounded up to a whole second
+    const double back = (static_cast<double>(h) * 60 + static_cast<double>(m)) * 60 +
+                        std::strtod((std::to_string(s) + (buf + 1)).c_str(), nullptr);
+    if (back == secs || digits == 17) {
+      out += buf + 1;
+      return out;
+    }
   }
+  std::snprintf(buf, sizeof buf, "%.17f", frac);
+  if (buf[0] == '0') out += buf + 1;
   return out;
 }
 

@@ -497,6 +497,7 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
         Value t;
         t.kind = Kind::time;
         t.a.d = v.kind == Kind::integer ? static_cast<double>(v.a.i) : v.a.d;
+        if (!is_time_seconds(t.a.d)) rt.raise("out-of-range", {v});
         return t;
       }
       rt.raise("bad-to-arg", {datatype_value(kind), v});

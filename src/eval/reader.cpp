@@ -617,7 +617,7 @@ class Reader {
         if (i == parts.size() - 1 && parts.size() == 3) {
           std::size_t dot = part.find('.');
           std::string_view whole = part.substr(0, dot);
-          if (!digits(whole)) return false;
+          if (!digits(whole) || whole.size() > 9) return false;
           if (dot != std::string_view::npos && !digits(part.substr(dot + 1))) return false;
           v = std::stod(std::string(part));
         } else {
@@ -627,6 +627,7 @@ class Reader {
         secs = secs * 60 + v;
       }
       if (parts.size() == 2) secs *= 60;
+      if (!is_time_seconds(secs)) return false;
       Value tv;
       tv.kind = Kind::time;
       tv.a.d = neg ? -secs : secs;

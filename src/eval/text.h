@@ -12,6 +12,13 @@ inline bool is_unicode_scalar(long long c) {
   return c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
+// Times hold fewer seconds than 1e9 hours (either sign): the longest written form has nine
+// digits of hours, and within it every whole second is exact.
+inline constexpr double max_time_seconds = 3.6e12;
+inline bool is_time_seconds(double secs) {
+  return secs > -max_time_seconds && secs < max_time_seconds;
+}
+
 // Decodes UTF-8 into code points; an invalid byte becomes U+FFFD.
 std::u32string utf8_decode(std::string_view s);
 // Encodes code points as UTF-8.

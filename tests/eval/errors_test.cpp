@@ -59,6 +59,13 @@ TEST(Errors, DisplayTexts) {
       {"$99999999999999999 + $1", "*** Script Error: money! overflow/underflow\n*** Where: +"},
       {"$99999999999999999 * 100", "*** Script Error: money! overflow/underflow\n*** Where: *"},
       {"50000000 * 100", "*** Math Error: math or number overflow\n*** Where: *"},
+      // times stay within the nine digits of hours that their written form has
+      {"12:00 * 1e300", "*** Math Error: math or number overflow\n*** Where: *"},
+      {"to time! 1e20", "*** Script Error: value out of range: 1e+20\n*** Where: to"},
+      {"load \"999999999:60:00\"",
+       "*** Syntax Error: (line 1) invalid integer! at 999999999:60:00\n*** Where: load"},
+      {"load \"0:0:3333333333.5\"",
+       "*** Syntax Error: (line 1) invalid integer! at 0:0:3333333333.5\n*** Where: load"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.code), c.text) << c.code;
 }

@@ -244,6 +244,7 @@ TEST(Reader, SourceFormsReadBack) {
       "\"\xEF\xBF\xBD\" #\"\xEF\xBF\xBD\"",       // U+FFFD written out
       "<a\tb> <x \"q>\">",
       "1.#INF% -1.#INF% 1.#NaN% 9E999% 12.5%",
+      "1:00:00.123456789012 999999999:59:59 -0:00:00.25 0:0:0.1 1:2:3.000000000000001",
   };
   Runtime rt;
   for (const std::string& text : texts) {
