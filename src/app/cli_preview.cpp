@@ -193,13 +193,29 @@ std::string csv_field(std::string_view s) {
   return out + "\"";
 }
 
+// Built by appending: g++ 12 warns (-Wrestrict, wrongly) on "literal" + std::string in
+// optimised builds.
 std::string csv(const std::vector<std::string_view>& values, const std::vector<Row>& rows) {
   std::string out = "locale,language";
-  for (std::string_view v : values) out += "," + csv_field(v);
+  for (std::string_view v : values) {
+    out += ',';
+    out += csv_field(v);
+  }
   out += "\r\n";
   for (const Row& r : rows) {
-    out += csv_field(r.key) + "," + csv_field(r.language);
-    for (const Cell& c : r.cells) out += "," + csv_field(c.failed ? "error: " + c.text : c.text);
+    out += csv_field(r.key);
+    out += ',';
+    out += csv_field(r.language);
+    for (const Cell& c : r.cells) {
+      out += ',';
+      if (c.failed) {
+        std::string text = "error: ";
+        text += c.text;
+        out += csv_field(text);
+      } else {
+        out += csv_field(c.text);
+      }
+    }
     out += "\r\n";
   }
   return out;

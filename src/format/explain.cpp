@@ -507,30 +507,55 @@ MaskExplanation explain_format(std::string_view mask_or_name) {
 }
 
 std::string explanation_text(const MaskExplanation& e) {
-  std::string out = "mask " + quoted_mask(e.mask) + "\n";
+  // Built by appending: g++ 12 warns (-Wrestrict, wrongly) on "literal" + std::string in
+  // optimised builds.
+  std::string out = "mask ";
+  out += quoted_mask(e.mask);
+  out += '\n';
   if (e.error) {
-    out += "error: " + *e.error + "\n";
+    out += "error: ";
+    out += *e.error;
+    out += '\n';
     if (e.error_at) {
-      out += "  " + e.mask + "\n  " +
-             std::string(display_width(std::string_view(e.mask).substr(0, *e.error_at)), ' ') +
-             "^\n";
+      out += "  ";
+      out += e.mask;
+      out += "\n  ";
+      out.append(display_width(std::string_view(e.mask).substr(0, *e.error_at)), ' ');
+      out += "^\n";
     }
   }
   std::size_t column = 0;
   std::vector<std::string> shown;
   for (const auto& p : e.parts) {
-    shown.push_back("\"" + e.mask.substr(p.begin, p.end - p.begin) + "\"");
-    column = std::max(column, display_width(shown.back()));
+    std::string part = "\"";
+    part.append(e.mask, p.begin, p.end - p.begin);
+    part += '"';
+    column = std::max(column, display_width(part));
+    shown.push_back(std::move(part));
   }
   column = std::min<std::size_t>(column, 24);
   for (std::size_t i = 0; i < e.parts.size(); ++i) {
     const std::size_t width = display_width(shown[i]);
-    out += "  " + shown[i] + std::string(width < column ? column - width : 0, ' ') + "  " +
-           e.parts[i].meaning + "\n";
+    out += "  ";
+    out += shown[i];
+    out.append(width < column ? column - width : 0, ' ');
+    out += "  ";
+    out += e.parts[i].meaning;
+    out += '\n';
   }
-  for (const std::string& s : e.summary) out += s + "\n";
-  if (!e.named.empty()) out += e.named + "\n";
-  for (const std::string& s : e.warnings) out += "warning: " + s + "\n";
+  for (const std::string& s : e.summary) {
+    out += s;
+    out += '\n';
+  }
+  if (!e.named.empty()) {
+    out += e.named;
+    out += '\n';
+  }
+  for (const std::string& s : e.warnings) {
+    out += "warning: ";
+    out += s;
+    out += '\n';
+  }
   return out;
 }
 

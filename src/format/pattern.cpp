@@ -115,12 +115,19 @@ std::vector<Token> tokenize(std::string_view s, std::vector<std::string>& notes)
         // A spreadsheet currency tag [$€-407]: its symbol is kept as literal text.
         const std::string_view symbol = inner.substr(1, inner.find('-') - 1);
         literal(std::string(symbol));
-        note_once(notes, "the currency tag [" + std::string(inner) +
-                             "] is kept as the literal text \"" + std::string(symbol) +
-                             "\"; \"$$\" writes the currency of the value instead");
+        // Appended piece by piece: g++ 12 warns (-Wrestrict, wrongly) on "literal" +
+        // std::string here in optimised builds.
+        std::string note = "the currency tag [";
+        note += inner;
+        note += "] is kept as the literal text \"";
+        note += symbol;
+        note += "\"; \"$$\" writes the currency of the value instead";
+        note_once(notes, note);
       } else {
-        note_once(notes, "[" + std::string(inner) +
-                             "] (a colour or condition) is dropped: masks have neither");
+        std::string note = "[";
+        note += inner;
+        note += "] (a colour or condition) is dropped: masks have neither";
+        note_once(notes, note);
       }
       i = end;
       continue;
