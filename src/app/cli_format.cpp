@@ -63,7 +63,7 @@ struct Formatter : LineResults {
 
   // Formats one value; line is its line on standard input, 0 for an argument.
   void one(std::string_view text, long long line) {
-    try {
+    answer(line, [&] {
       if (failure) raise(Category::user, *failure);
       // The value is number text: exactly one number, blanks around it (the CR of a CR LF
       // line too) allowed. Appends straight to the pending output; a failing call leaves it
@@ -71,21 +71,9 @@ struct Formatter : LineResults {
       const Number value = from ? parse(text, *from, from_locale) : read_number(text);
       format_number_with_mask_to(out, value, mask, locale);
       out += '\n';
-    } catch (const Error& e) {
-      fail(line, e.message());
-    } catch (const std::bad_alloc&) {
-      fail(line, "not enough memory");
-    }
-    if (out.size() >= 1u << 16) flush();
+    });
   }
 };
-
-bool is_known_name(std::string_view name) {
-  for (std::string_view k : known()) {
-    if (k == name) return true;
-  }
-  return false;
-}
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+
+#include "maskfmt/number.h"
 
 namespace maskfmt::cli {
 
@@ -118,6 +121,17 @@ void LineResults::fail(long long line, std::string_view message) {
   if (line > 0) out += "line " + std::to_string(line) + ": ";
   out += printable(message, LineFeed::escape);
   out += '\n';
+}
+
+void LineResults::answer(long long line, const std::function<void()>& produce) {
+  try {
+    produce();
+  } catch (const Error& e) {
+    fail(line, e.message());
+  } catch (const std::bad_alloc&) {
+    fail(line, "not enough memory");
+  }
+  if (out.size() >= 1u << 16) flush();
 }
 
 bool LineResults::flush() {

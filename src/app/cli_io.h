@@ -70,6 +70,9 @@ struct LineResults {
   bool all_ok = true;
 
   void fail(long long line, std::string_view message);
+  // Runs produce, which appends one answer to `out`; a failure becomes its error line instead
+  // (produce appends nothing when it fails). Flushes once enough output is pending.
+  void answer(long long line, const std::function<void()>& produce);
   // Writes the pending output; false once standard output fails.
   bool flush();
 };

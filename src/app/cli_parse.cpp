@@ -56,18 +56,15 @@ struct Reader : LineResults {
   void one(std::string_view text, long long line) {
     // In strict mode the CR of a CR LF line is not part of the text.
     if (options.strict && line > 0 && !text.empty() && text.back() == '\r') text.remove_suffix(1);
-    try {
+    answer(line, [&] {
       if (failure) raise(Category::user, *failure);
       out += number_text(parse(text, mask, locale, options));
       out += '\n';
-    } catch (const Error& e) {
-      fail(line, e.message());
-    } catch (const std::bad_alloc&) {
-      fail(line, "not enough memory");
-    }
-    if (out.size() >= 1u << 16) flush();
+    });
   }
 };
+
+}  // namespace
 
 bool is_known_name(std::string_view name) {
   for (std::string_view k : known()) {
@@ -75,8 +72,6 @@ bool is_known_name(std::string_view name) {
   }
   return false;
 }
-
-}  // namespace
 
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale) {
   if (!locale.empty() && !key_equal(locale, "testing") &&

@@ -11,4 +11,8 @@ namespace maskfmt::cli {
 // → "$$# ##0.00"; throws the user Error "Unknown format name: pct".
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale);
 
+// Whether the text is one of the named formats exactly as written (dec sci eng pct std acct);
+// "Dec" is a mask.
+bool is_known_name(std::string_view name);
+
 }  // namespace maskfmt::cli
