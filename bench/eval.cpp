@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eval/runtime.h"
+#include "script_rounds.h"
 
 namespace {
 
@@ -17,34 +18,17 @@ using maskfmt::script::Value;
 constexpr int rounds = 1000000;
 
 void BM_ScriptCountingLoop(benchmark::State& state) {
-  maskfmt::script::Runtime rt;
-  maskfmt::script::Value code = rt.read("i: 0 loop 1000000 [i: i + 1] i");
-  rt.bind_global(code);
-  for (auto _ : state) {
-    maskfmt::script::Value v = rt.do_list(code);
-    benchmark::DoNotOptimize(v);
-  }
-  state.SetItemsProcessed(state.iterations() * rounds);
-  state.counters["ns_per_round"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * rounds,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Runtime rt;
+  maskfmt::bench::time_script_rounds(state, rt, "i: 0 loop 1000000 [i: i + 1] i", rounds);
 }
 BENCHMARK(BM_ScriptCountingLoop)->Unit(benchmark::kMillisecond);
 
 // Allocation-heavy loops: each round makes objects that die at once, so the garbage collector
 // runs many times per measurement (with no collector, memory grows with every round instead).
 void BM_ScriptAllocatingLoop(benchmark::State& state, const char* body) {
-  maskfmt::script::Runtime rt;
-  maskfmt::script::Value code = rt.read("i: 0 loop 1000000 [" + std::string(body) + " i: i + 1] i");
-  rt.bind_global(code);
-  for (auto _ : state) {
-    maskfmt::script::Value v = rt.do_list(code);
-    benchmark::DoNotOptimize(v);
-  }
-  state.SetItemsProcessed(state.iterations() * rounds);
-  state.counters["ns_per_round"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * rounds,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Runtime rt;
+  maskfmt::bench::time_script_rounds(
+      state, rt, "i: 0 loop 1000000 [" + std::string(body) + " i: i + 1] i", rounds);
 }
 BENCHMARK_CAPTURE(BM_ScriptAllocatingLoop, copy_string, "copy \"abc\"")
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "eval/runtime.h"
+#include "script_rounds.h"
 #include "util/capture.h"
 #include "util/composite.h"
 #include "util/with.h"
@@ -17,16 +18,7 @@ constexpr int rounds = 1000000;
 void run_rounds(benchmark::State& state, const char* body) {
   maskfmt::script::Runtime rt;
   maskfmt::util::install_error_capture(rt);
-  maskfmt::script::Value code = rt.read(std::string("loop 1000000 [") + body + "]");
-  rt.bind_global(code);
-  for (auto _ : state) {
-    maskfmt::script::Value v = rt.do_list(code);
-    benchmark::DoNotOptimize(v);
-  }
-  state.SetItemsProcessed(state.iterations() * rounds);
-  state.counters["ns_per_round"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * rounds,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  maskfmt::bench::time_script_rounds(state, rt, std::string("loop 1000000 [") + body + "]", rounds);
 }
 
 void BM_DoLoop(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "eval/runtime.h"
+#include "script_rounds.h"
 #include "util/iteration.h"
 
 namespace {
@@ -25,15 +26,8 @@ void run_over_list(benchmark::State& state, const char* loop) {
       "list: copy [] repeat k 1000000 [append list either k // 100000 = 0 ['hit] [k]] x: 1");
   rt.bind_global(setup);
   rt.do_list(setup);
-  Value code = rt.read(std::string("s: 0 ") + loop + " s");
-  rt.bind_global(code);
-  for (auto _ : state) {
-    Value v = rt.do_list(code);
-    benchmark::DoNotOptimize(v);
-  }
-  state.counters["ns_per_item"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * rounds,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  maskfmt::bench::time_script_rounds(state, rt, std::string("s: 0 ") + loop + " s", rounds,
+                                     "ns_per_item");
 }
 
 void BM_ForEachList(benchmark::State& state) {
