@@ -522,16 +522,16 @@ void run(FormatState& st, const Number& value) {
     st.scope = Scope::whole;
     st.context = Context::none;
     const auto& r = m.range;
-    merge_part(st, 0, r[idx(Scope::whole)].head);
+    merge_part(st, 0, r[idx(Scope::whole)].head_token);
     if (std::isinf(num) && !m.sign_whole) st.out += st.sign_override;
     st.out += std::isnan(num) ? st.maps.nan : st.maps.inf;
-    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail
-                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail
-                                                 : r[idx(Scope::whole)].tail;
-    merge_part(st, last, static_cast<int>(m.mask.size()));
+    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail_token
+                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail_token
+                                                 : r[idx(Scope::whole)].tail_token;
+    merge_part(st, last, static_cast<int>(m.tokens.size()));
     return;
   }
-  if (m.order_error) raise(ErrorCode::bad_mask, Category::user, *m.order_error);
+  if (m.order_error) raise_mask_error(*m.order_error);
 
   bool prepared;
   const bool wide = value.is_integer() && value.integer_magnitude() >= wide_integer;
@@ -596,17 +596,17 @@ void run(FormatState& st, const Number& value) {
     return;
   }
   const auto& r = m.range;
-  merge_part(st, 0, r[idx(Scope::whole)].head);
+  merge_part(st, 0, r[idx(Scope::whole)].head_token);
   int pos = merge_mask(st, Scope::whole);
   if (m.fractional() && r[idx(Scope::frac)].set()) {
-    merge_part(st, pos, r[idx(Scope::frac)].head);
+    merge_part(st, pos, r[idx(Scope::frac)].head_token);
     pos = merge_mask(st, Scope::frac);
   }
   if (m.got_exp != 0) {
-    merge_part(st, pos, r[idx(Scope::exp)].head);
+    merge_part(st, pos, r[idx(Scope::exp)].head_token);
     pos = merge_mask(st, Scope::exp);
   }
-  merge_part(st, pos, static_cast<int>(m.mask.size()));
+  merge_part(st, pos, static_cast<int>(m.tokens.size()));
 }
 
 }  // namespace

@@ -130,11 +130,12 @@ inline void regroup(std::string& s, const std::vector<int>& sizes, int after = 0
     regroup_walk(s, sizes, after);
 }
 
-// Merging (the mask text between start and end, and the digit ranges).
+// Merging: the mask's tokens [start, end) outside the digit ranges, and the digit ranges.
 void merge_text(FormatState& st, int start, int end);
 inline void merge_part(FormatState& st, int start, int end) {
   if (start < end) merge_text(st, start, end);  // most segments between ranges are empty
 }
+// Merges a scope's digit range; returns the index of the token after it.
 int merge_mask(FormatState& st, Scope scope);
 // The whole range, the decimal separator and the fraction of a bare fixed mask (see
 // MaskAnalysis::bare_fixed): what merging its segments in mask order writes.

@@ -180,7 +180,7 @@ std::string_view legend() {
 
 Mask Mask::compile(std::string_view mask) {
   auto analysis = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
-  if (analysis->order_error) raise(ErrorCode::bad_mask, Category::user, *analysis->order_error);
+  if (analysis->order_error) engine::raise_mask_error(*analysis->order_error);
   return Mask(std::move(analysis));
 }
 

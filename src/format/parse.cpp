@@ -991,7 +991,7 @@ Number parse_with(std::string_view text, const MaskAnalysis& m, const ParseLocal
     return *v;
   }
   // A mask that formats no number: its error, unless the text was close to a special value.
-  if (m.order_error) raise(ErrorCode::bad_mask, Category::user, *m.order_error);
+  if (m.order_error) raise_mask_error(*m.order_error);
   // A text that matched the number's layout is reported against it; else the failure that
   // read furthest.
   const Failure& f = number_failure.matched                           ? number_failure
