@@ -107,6 +107,11 @@ struct FormatState {
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out);
 
+// Formats through a mask given as text, analysed once per thread for the masks used recently
+// (a small set of the last few); appends to out as format_number_with_mask does.
+void format_with_mask_text(const Number& value, std::string_view mask, const CharMaps& maps,
+                           std::string& out);
+
 // Writes the result of a direct_fixed mask for a float, a percent or an integer straight into
 // out, without the split strings and the mask walk; the text is the one the driver's steps give.
 // Returns false, with out untouched, for a value it does not take (money, not-a-number and
