@@ -54,9 +54,14 @@ inline void merge_quote(FormatState& st, const MaskToken& t) {
   st.out.append(quoted_text(t, st.mask.mask));
 }
 
-// Literal text of the mask, copied as it stands.
+// Literal text of the mask, copied as it stands (most literal tokens are one byte: a space, a
+// comma, a sign character inside a digit range).
 inline void merge_literal(FormatState& st, const MaskToken& t) {
-  st.out.append(t.text(st.mask.mask));
+  if (t.size() == 1) {
+    st.out += st.mask.mask[t.begin];
+  } else {
+    st.out.append(t.text(st.mask.mask));
+  }
 }
 
 bool holds_nonzero_digit(const std::string& s) {
