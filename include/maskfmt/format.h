@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
@@ -182,10 +183,13 @@ class Mask {
 
 // A value with its mask or named format and its locale, for {fmt} (<maskfmt/fmt.h>) and
 // std::format: fmt::format("{}", maskfmt::masked(1234.5, "$$# ##0.00", de)) → "€1.234,50".
-// Named formats are the locale's own. The mask text is referred to, not copied.
+// A name is the locale's own named format. The object owns a copy of the mask text, so that it
+// may outlive the string it was made from:
+//   auto m = maskfmt::masked(1234.5, std::string("# ##0.00 'net'"), de);
+//   fmt::format("{}", m)                                           → "1.234,50 net"
 struct Masked {
   Number value;
-  std::string_view mask_or_name;
+  std::string mask_or_name;
   Locale locale;
 
   std::string text() const { return locale.format(value, mask_or_name); }
@@ -197,22 +201,32 @@ template <class T>
 concept number_source = std::constructible_from<Number, const T&>;
 }  // namespace detail
 
-// masked(x, mask) for any value a Number is made from.
+// masked(x, mask) for any value a Number is made from; the mask text is copied (or moved).
+template <detail::number_source T>
+Masked masked(const T& value, std::string mask_or_name, const Locale& locale = Locale()) {
+  return Masked{Number(value), std::move(mask_or_name), locale};
+}
 template <detail::number_source T>
 Masked masked(const T& value, std::string_view mask_or_name, const Locale& locale = Locale()) {
-  return Masked{Number(value), mask_or_name, locale};
+  return Masked{Number(value), std::string(mask_or_name), locale};
+}
+template <detail::number_source T>
+Masked masked(const T& value, const char* mask_or_name, const Locale& locale = Locale()) {
+  return Masked{Number(value), std::string(mask_or_name), locale};
 }
 
-// What "{}" and "{:spec}" write for a Number through {fmt} or std::format: the value through the
-// spec taken as format() takes it (a mask, or a named format of the current locale), in the
-// current locale. An empty spec takes the named format of the value's kind: "pct" for a
-// percent, "std" for money, "dec" otherwise. format_for_spec(Number(1234.5), "") → "1,234.5".
-std::string format_for_spec(const Number& value, std::string_view spec);
+// What "{}" and "{:spec}" write for a Number through {fmt} or std::format, past the layout of
+// the spec (fill, alignment, width: <maskfmt/format_spec.h>): the value through the mask or the
+// named format as format() takes it, in the current locale. An empty mask takes the named format
+// of the value's kind: "pct" for a percent, "std" for money, "dec" otherwise.
+// format_for_spec(Number(1234.5), "") → "1,234.5".
+std::string format_for_spec(const Number& value, std::string_view mask_or_name);
 
 }  // namespace maskfmt
 
 // std::format support where the standard library has it (g++ 13 and later; libstdc++ 12 has no
-// <format>): "{:# ##0.00}" formats a Number through that mask, "{}" a Masked value.
+// <format>), with the spec syntax of <maskfmt/fmt.h>: "{:>12:# ##0.00}" formats a Number through
+// that mask right-aligned in 12 columns, "{:>12}" a Masked value.
 #if defined(__has_include) && __has_include(<version>)
 #include <version>
 #endif
@@ -220,35 +234,63 @@ std::string format_for_spec(const Number& value, std::string_view spec);
 #include <algorithm>
 #include <format>
 
+#include "maskfmt/format_spec.h"
+
+namespace maskfmt::detail {
+
+// Writes text with the layout of a spec, through the standard string formatter; a width without
+// an alignment aligns right.
+template <class FormatContext>
+auto std_write_with_layout(std::string_view layout, std::string_view text, FormatContext& ctx) {
+  if (layout.empty()) return std::copy(text.begin(), text.end(), ctx.out());
+  const std::string right = is_decimal_digit(layout.front()) ? ">" + std::string(layout) : "";
+  if (!right.empty()) layout = right;
+  std::formatter<std::string_view, char> inner;
+  std::format_parse_context layout_ctx(layout);
+  inner.parse(layout_ctx);
+  return inner.format(text, ctx);
+}
+
+}  // namespace maskfmt::detail
+
 template <>
 struct std::formatter<maskfmt::Number, char> {
-  std::string_view spec;
+  std::string_view layout;
+  std::string_view mask;
 
   constexpr auto parse(std::format_parse_context& ctx) {
-    auto it = ctx.begin();
-    while (it != ctx.end() && *it != '}') ++it;
-    spec = std::string_view(ctx.begin(), it);
+    const auto it = maskfmt::detail::spec_end(ctx.begin(), ctx.end());
+    const maskfmt::detail::SplitSpec split =
+        maskfmt::detail::split_spec(std::string_view(ctx.begin(), it));
+    if (split.error != nullptr) throw std::format_error(split.error);
+    layout = split.layout;
+    mask = split.mask;
     return it;
   }
   template <class FormatContext>
   auto format(const maskfmt::Number& value, FormatContext& ctx) const {
-    const std::string text = maskfmt::format_for_spec(value, spec);
-    return std::copy(text.begin(), text.end(), ctx.out());
+    return maskfmt::detail::std_write_with_layout(layout, maskfmt::format_for_spec(value, mask),
+                                                  ctx);
   }
 };
 
 template <>
 struct std::formatter<maskfmt::Masked, char> {
+  std::string_view layout;
+
   constexpr auto parse(std::format_parse_context& ctx) {
-    if (ctx.begin() != ctx.end() && *ctx.begin() != '}') {
-      throw std::format_error("maskfmt::Masked takes no format spec: the mask is in the value");
+    const auto it = maskfmt::detail::spec_end(ctx.begin(), ctx.end());
+    const std::string_view spec(ctx.begin(), it);
+    if (maskfmt::detail::layout_size(spec) != spec.size() ||
+        spec.find_first_of("{}") != std::string_view::npos) {
+      throw std::format_error(maskfmt::detail::masked_spec_error);
     }
-    return ctx.begin();
+    layout = spec;
+    return it;
   }
   template <class FormatContext>
   auto format(const maskfmt::Masked& m, FormatContext& ctx) const {
-    const std::string text = m.text();
-    return std::copy(text.begin(), text.end(), ctx.out());
+    return maskfmt::detail::std_write_with_layout(layout, m.text(), ctx);
   }
 };
 #endif
