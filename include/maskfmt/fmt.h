@@ -12,10 +12,10 @@
 // The spec syntax is [[fill]align][width][:mask or format name], or a mask alone; see
 // <maskfmt/format_spec.h>. Fill, alignment and width are applied by {fmt} to the formatted text
 // (a width counts display columns, as {fmt} counts them for strings); without an alignment
-// the text aligns right, as {fmt} aligns numbers. The mask is read as maskfmt::format reads it in the current
-// locale (format_for_spec in <maskfmt/format.h>). A spec that is neither is refused with
-// fmt::format_error (at compile time for a checked format string); formatting errors are thrown
-// as maskfmt::Error.
+// the text aligns right, as {fmt} aligns numbers. The mask is read as maskfmt::format reads it in
+// the current locale (format_for_spec in <maskfmt/format.h>). A spec that is neither is refused
+// with fmt::format_error (at compile time for a checked format string); formatting errors are
+// thrown as maskfmt::Error.
 //
 // The core library does not depend on {fmt}: a program that includes this header links {fmt}
 // itself (find_package(maskfmt COMPONENTS fmt) or find_package(fmt) and fmt::fmt with CMake,

@@ -8,14 +8,15 @@
 //   de.format(maskfmt::Number(1234.5), "std")                       → "1.234,50 €" (de's own)
 //   maskfmt::format(maskfmt::Number(1234.5), "# ##0.00", "de")      → "1.234,50"
 //   maskfmt::format(maskfmt::Number(1234.5), "std")                 → "$1,234.50" (en current)
+//   maskfmt::format(maskfmt::Number(1234.5), "std", "de")           → "1.234,50 €" (de's own)
 //   auto mask = maskfmt::Mask::compile("0.0E0");                    // analysed once
 //   mask.format(maskfmt::Number(0.026))                             → "2.6E-2"
 //   maskfmt::parse("1.234,50", "# ##0.00", "de")                    → Money 1234.50
 //
 // Every function here may be called from several threads at once. Calls with a Locale object
 // touch no shared state at all. Calls with a locale name look the name up in a registry that is
-// built once per locale, and calls without one (and every named format given to the free
-// functions) read the current locale, which load_locale changes without synchronisation.
+// built once per locale, and calls without one read the current locale, which load_locale
+// changes without synchronisation. Named formats follow one rule: see "Format names" below.
 // Errors are thrown as maskfmt::Error with an ErrorCode: "User Error" for bad masks, unknown
 // locales, format names and currencies; "Script Error" or "Math Error" for arithmetic failures.
 #pragma once
@@ -36,12 +37,36 @@ namespace engine {
 struct MaskAnalysis;
 }
 
-// Formats a value through a mask, or through the named format when mask_or_name is a word of
-// ASCII letters (no mask is: a mask needs a figure). Named formats come from the current
-// locale's formats, also when another locale is given; the locale (empty: the current one)
-// provides digits, symbols and currency texts.
-// format(Number(123.4567), "# #0.00") → "1,23.46" in en; format(x, "pct") throws
-// "Unknown format name: pct".
+// ---------------------------------------------------------------------------------------------
+// Format names: the two rules.
+//
+// A text is a format name when is_format_name(text) holds: one or more ASCII letters and nothing
+// else ("dec", "Std", "cash"); every other text is a mask (a mask needs a figure). This one
+// predicate decides it for the library, for parse and for the command line.
+//
+// The library's rule: a name is a named format of the locale that formats, matched ignoring
+// case (the `number` group first, then `money`). That locale is the one the call is given:
+//   - the free functions with a locale argument (format, format_named, mask_of, parse):
+//     format(Number(1234.5), "std", "de") → "1.234,50 €", de's own "std";
+//   - Locale::format and Locale::format_to, and masked(x, name, locale) in {fmt}/std::format;
+//   - without a locale (an empty name), the current locale (load_locale), whose named formats
+//     are the locale record's, as named_format(name) returns them.
+// A name the locale lacks throws "Unknown format name: xyz" (ErrorCode::unknown_format).
+//
+// The script rule, kept by the script's `format` and by the tester window: a name is looked up
+// in the current locale's named formats also when another locale formats (`format 1234.5 'std
+// /in 'de` with en current gives "€1.234,50": en's mask with de's symbols), and the window
+// takes only the exact texts of known() as names. Those callers write it out:
+// format_number_with_mask(value, named_format(name), locale).
+
+// True when the text is a format name: one or more ASCII letters, nothing else.
+// is_format_name("Dec") → true; is_format_name("0.00") → false.
+bool is_format_name(std::string_view text);
+
+// Formats a value through a mask, or through a named format of the locale (empty: the current
+// one) when mask_or_name is a name; the locale provides digits, symbols and currency texts.
+// format(Number(123.4567), "# #0.00") → "1,23.46" in en; format(Number(1234.5), "std", "de") →
+// "1.234,50 €"; format(x, "pcts") throws "Unknown format name: pcts".
 std::string format(const Number& value, std::string_view mask_or_name,
                    std::string_view locale = {});
 
@@ -55,15 +80,18 @@ std::string format_number_with_mask(const Number& value, std::string_view mask,
 void format_number_with_mask_to(std::string& out, const Number& value, std::string_view mask,
                                 std::string_view locale = {});
 
-// Formats a value through a named format of the current locale (matched ignoring case).
+// Formats a value through a named format of the locale (empty: the current one), whatever the
+// text of the name. format_named(Number(0.5), "DEC", "fr") → "0,5".
 std::string format_named(const Number& value, std::string_view name, std::string_view locale = {});
+
+// The mask a text stands for in a locale (empty: the current one): its named format when
+// is_format_name(text), else the text itself. mask_of("std", "de") → "# ##0.00 $$" (with a
+// no-break space); mask_of("0.0", "de") → "0.0".
+std::string mask_of(std::string_view mask_or_name, std::string_view locale = {});
 
 // The mask of a named format of the current locale, the `number` group first, then `money`;
 // throws the user Error "Unknown format name: xyz". named_format("DEC") → "# ##0.###".
 std::string named_format(std::string_view name);
-
-// True when format() takes the text as a format name: one or more ASCII letters, nothing else.
-bool is_format_name(std::string_view text);
 
 // The named formats a user is offered, in this order: "dec" "sci" "eng" "pct" "std" "acct".
 std::span<const std::string_view> known();
@@ -141,8 +169,8 @@ class ParseError : public Error {
   std::string reason_;
 };
 
-// Reads a text written through a mask or a named format (as format takes them) in a locale
-// (empty: the current one). parse("($1,234.50)", "acct", "en") → Money USD -1234.50;
+// Reads a text written through a mask or a named format of the locale (as format takes them)
+// in a locale (empty: the current one). parse("($1,234.50)", "acct", "en") → Money USD -1234.50;
 // parse("1,5E-3", "0.0E0", "de") → 0.0015; parse("12.5%", "0.0%") → Money 0.125.
 Number parse(std::string_view text, std::string_view mask_or_name, std::string_view locale = {},
              const ParseOptions& options = {});

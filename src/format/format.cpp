@@ -39,16 +39,16 @@ struct RecentMasks {
 };
 thread_local RecentMasks recent_masks;
 
-// The maps of the locale this thread used last, so that a run of calls in one locale skips the
-// cache's lock and case-blind lookup. Maps are never replaced once cached, so a remembered
-// pointer stays right for its name.
-struct LastMaps {
+// The locale this thread used last, so that a run of calls in one locale skips the registry's
+// lock and case-blind lookup. Resolved locales are never replaced once registered, so a
+// remembered pointer stays right for its name.
+struct LastLocale {
   static constexpr std::size_t max_name = 32;
   char name[max_name];
   std::size_t size = 0;
-  const engine::CharMaps* maps = nullptr;
+  const engine::ResolvedLocale* locale = nullptr;
 };
-thread_local LastMaps last_maps;
+thread_local LastLocale last_locale;
 
 // Locale names are a few bytes: a plain loop beats a library call.
 bool same_name(std::string_view a, const char* b, std::size_t size) {
@@ -59,21 +59,53 @@ bool same_name(std::string_view a, const char* b, std::size_t size) {
   return true;
 }
 
-const engine::CharMaps& maps_of(std::string_view locale) {
+const engine::ResolvedLocale& resolved_by_name(std::string_view locale) {
   if (locale.empty()) {
     // The current locale: its name is read on every call, since load_locale may change it.
     engine::ensure_locale_data();
     locale = locale_record().locale();
   }
-  LastMaps& last = last_maps;
-  if (last.maps != nullptr && same_name(locale, last.name, last.size)) return *last.maps;
-  const engine::CharMaps& maps = engine::charmaps_for(locale);
-  if (locale.size() <= LastMaps::max_name) {
+  LastLocale& last = last_locale;
+  if (last.locale != nullptr && same_name(locale, last.name, last.size)) return *last.locale;
+  const engine::ResolvedLocale& r = engine::resolved_for(locale);
+  if (locale.size() <= LastLocale::max_name) {
     std::memcpy(last.name, locale.data(), locale.size());
     last.size = locale.size();
-    last.maps = &maps;
+    last.locale = &r;
   }
-  return maps;
+  return r;
+}
+
+const engine::CharMaps& maps_of(std::string_view locale) {
+  return resolved_by_name(locale).maps;
+}
+
+[[noreturn]] void unknown_format(std::string_view name) {
+  raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+}
+
+// The mask of a named format in a locale's own formats.
+std::string_view named_mask(const FormatTable& formats, std::string_view name) {
+  const std::optional<std::string_view> found = formats.find(name);
+  if (!found) unknown_format(name);
+  return *found;
+}
+
+// The mask of a named format in the locale that formats: the resolved locale of a name, or
+// the current locale (empty name), whose formats are the record's.
+std::string_view named_in(std::string_view name, std::string_view locale,
+                          const engine::ResolvedLocale& resolved) {
+  if (!locale.empty()) return named_mask(resolved.data.formats, name);
+  const FormatTable* formats = locale_record().formats();
+  if (formats == nullptr) unknown_format(name);
+  return named_mask(*formats, name);
+}
+
+// The mask a text stands for in the locale that formats: its named format when the text is a
+// name, else the text itself.
+std::string_view mask_in(std::string_view mask_or_name, std::string_view locale,
+                         const engine::ResolvedLocale& resolved) {
+  return is_format_name(mask_or_name) ? named_in(mask_or_name, locale, resolved) : mask_or_name;
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
@@ -162,12 +194,25 @@ void format_number_with_mask_to(std::string& out, const Number& value, std::stri
 }
 
 std::string format_named(const Number& value, std::string_view name, std::string_view locale) {
-  return format_number_with_mask(value, named_format(name), locale);
+  std::string out;
+  // The locale is checked before the name, so an unknown locale is reported first.
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  const std::string_view mask = named_in(name, locale, r);
+  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  return out;
 }
 
 std::string format(const Number& value, std::string_view mask_or_name, std::string_view locale) {
-  if (is_format_name(mask_or_name)) return format_named(value, mask_or_name, locale);
-  return format_number_with_mask(value, mask_or_name, locale);
+  std::string out;
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  const std::string_view mask = mask_in(mask_or_name, locale, r);
+  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  return out;
+}
+
+std::string mask_of(std::string_view mask_or_name, std::string_view locale) {
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  return std::string(mask_in(mask_or_name, locale, r));
 }
 
 std::span<const std::string_view> known() {
@@ -313,6 +358,49 @@ std::string upper(std::string_view text) {
   return out;
 }
 
+// True when text is one or more digits, ASCII or of the numbering system.
+bool made_of_digits(std::string_view text, const NumberingSystem* digits) {
+  if (text.empty()) return false;
+  while (!text.empty()) {
+    if (text.front() >= '0' && text.front() <= '9') {
+      text.remove_prefix(1);
+      continue;
+    }
+    bool found = false;
+    for (int d = 0; d < 10 && digits != nullptr && !found; ++d) {
+      const std::string_view digit = digits->digit(d);
+      if (!digit.empty() && text.starts_with(digit)) {
+        text.remove_prefix(digit.size());
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Refuses symbols that would make the locale's texts unreadable or ambiguous: an empty symbol,
+// a symbol made of digits, and a decimal separator equal to the group separator (of numbers or
+// of money).
+void check_symbols(const LocaleData& d, const LocaleOverrides& overrides) {
+  for (const auto& [key, value] : overrides.symbols) {
+    const std::string name(symbol_key_name(key));
+    if (value.empty()) bad_override("Symbol " + name + " of locale " + d.key + " is empty");
+    if (made_of_digits(value, d.digits)) {
+      bad_override("Symbol " + name + " \"" + value + "\" of locale " + d.key +
+                   " is made of digits");
+    }
+  }
+  const std::string_view decimal = d.symbols.get(SymbolKey::decimal);
+  const std::string_view group = d.symbols.get(SymbolKey::group);
+  const std::string_view money_decimal = d.currency_decimal.empty() ? decimal : d.currency_decimal;
+  const std::string_view money_group = d.currency_group.empty() ? group : d.currency_group;
+  if (decimal == group || money_decimal == money_group) {
+    bad_override("Symbol decimal \"" + std::string(decimal == group ? decimal : money_decimal) +
+                 "\" of locale " + d.key + " equals symbol group: numbers would read ambiguously");
+  }
+}
+
 // What a defined locale owns beyond its base's tables: its currency names, and the base's
 // storage (its plural rules and currency texts) kept alive.
 struct DefinedStorage {
@@ -349,6 +437,7 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
     d.digits = row;
     d.fin_digits = systems.finance(row->id);
   }
+  check_symbols(d, overrides);
   if (!overrides.currency.empty()) {
     if (!is_currency_code(overrides.currency)) {
       bad_override("Currency code " + overrides.currency + " is not three letters");
@@ -417,6 +506,22 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
   return Locale(engine::define_resolved_locale(std::move(d)));
 }
 
+void load_locale(std::string_view name) {
+  engine::ensure_locale_data();
+  // A key of the list is loaded as the script loads it, the key kept as passed.
+  if (builtin_locales().find(name) != nullptr) {
+    load_builtin_locale(name);
+    return;
+  }
+  // Any other name resolves as Locale::get resolves it.
+  const Locale locale = Locale::get(name);
+  if (builtin_locales().find(locale.key()) != nullptr) {
+    load_builtin_locale(locale.key());
+  } else {
+    load_locale_data(engine::resolved_of(locale).data);
+  }
+}
+
 std::vector<std::string_view> Locale::available() {
   return builtin_locales().keys();
 }
@@ -464,15 +569,8 @@ std::string Locale::format(const Number& value, std::string_view mask_or_name) c
 }
 
 void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
-  std::string_view mask = mask_or_name;
-  if (is_format_name(mask_or_name)) {
-    const std::optional<std::string_view> found = impl_->data.formats.find(mask_or_name);
-    if (!found) {
-      raise(ErrorCode::unknown_format, Category::user,
-            "Unknown format name: " + std::string(mask_or_name));
-    }
-    mask = *found;
-  }
+  const std::string_view mask =
+      is_format_name(mask_or_name) ? named_mask(impl_->data.formats, mask_or_name) : mask_or_name;
   const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
   engine::format_number_with_mask(value, *analysis, impl_->maps, out);
 }

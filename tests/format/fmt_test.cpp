@@ -70,7 +70,7 @@ TEST(FmtFormatter, SpecsTakeLayoutAndMask) {
       {"{:0}", Number(7.6), "8"},            // "0" is a mask, not a width
       {"{:>}", Number(1), "1"},
       {"{:+0.0}", Number(1.5), "+1.5"},
-      {"{:.00}", Number(0.5), ".50"},        // a precision without a type is a mask
+      {"{:.00}", Number(0.5), ".50"},  // a precision without a type is a mask
       {"{:0.0E0}", Number(12345), "1.2E4"},
   };
   for (const Case& c : cases) {
@@ -86,8 +86,8 @@ TEST(FmtFormatter, SpecsTakeLayoutAndMask) {
 
 TEST(FmtFormatter, TypeSpecsAreRefused) {
   const char* refused[] = {
-      "{:.2f}", "{:d}", "{:x}", "{:>10.2f}", "{:+.3e}", "{:#x}", "{:08.3f}",
-      "{:10:.2f}", "{:E}", "{:Lg}", "{:s}", "{:>{}}",
+      "{:.2f}",   "{:d}",      "{:x}", "{:>10.2f}", "{:+.3e}", "{:#x}",
+      "{:08.3f}", "{:10:.2f}", "{:E}", "{:Lg}",     "{:s}",    "{:>{}}",
   };
   for (const char* spec : refused) {
     try {

@@ -9,6 +9,7 @@
 #include "app/embedded_checks.h"
 #include "app/startup.h"
 #include "eval/runtime.h"
+#include "locale/record.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
 
@@ -82,7 +83,7 @@ TEST(Startup, ExitPaths) {
        "*** Script Error: undefined-name has no value\n*** Where: ???\n",
        false},
       {"an error of the core ends loading",
-       {{"core", [](Runtime&) { maskfmt::load_locale("xx"); }, "", "", true}},
+       {{"core", [](Runtime&) { maskfmt::load_builtin_locale("xx"); }, "", "", true}},
        StartupStatus::error,
        254,
        0,
