@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/embedded_checks.h"
-#include "app/startup.h"
 #include "eval/runtime.h"
 #include "locale/record.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
+#include "startup/embedded_checks.h"
+#include "startup/startup.h"
 
 namespace {
 
