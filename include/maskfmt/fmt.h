@@ -38,10 +38,15 @@ namespace maskfmt::detail {
 template <class FormatContext>
 auto write_with_layout(std::string_view layout, std::string_view text, FormatContext& ctx)
     -> decltype(ctx.out()) {
-  if (layout.empty()) return std::copy(text.begin(), text.end(), ctx.out());
-  const std::string right = is_decimal_digit(layout.front()) ? ">" + std::string(layout) : "";
-  if (!right.empty()) layout = right;
-  fmt::formatter<fmt::string_view> inner;
+  fmt::formatter<fmt::string_view> inner;  // without a layout: the text as it is, in one piece
+  if (layout.empty()) return inner.format(fmt::string_view(text.data(), text.size()), ctx);
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on ">" + std::string.
+  std::string right;
+  if (is_decimal_digit(layout.front())) {
+    right += '>';
+    right += layout;
+    layout = right;
+  }
   fmt::format_parse_context layout_ctx(fmt::string_view(layout.data(), layout.size()));
   inner.parse(layout_ctx);
   return inner.format(fmt::string_view(text.data(), text.size()), ctx);
@@ -85,8 +90,7 @@ struct fmt::formatter<maskfmt::Masked> {
   constexpr auto parse(fmt::format_parse_context& ctx) -> decltype(ctx.begin()) {
     const auto it = maskfmt::detail::spec_end(ctx.begin(), ctx.end());
     const std::string_view spec(ctx.begin(), static_cast<std::size_t>(it - ctx.begin()));
-    if (maskfmt::detail::layout_size(spec) != spec.size() ||
-        spec.find_first_of("{}") != std::string_view::npos) {
+    if (maskfmt::detail::layout_size(spec) != spec.size() || maskfmt::detail::has_brace(spec)) {
       throw fmt::format_error(maskfmt::detail::masked_spec_error);
     }
     layout = spec;

@@ -28,9 +28,11 @@
 #include <string_view>
 #include <utility>
 
+#include "maskfmt/export.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 namespace engine {
@@ -251,6 +253,7 @@ Masked masked(const T& value, const char* mask_or_name, const Locale& locale = L
 std::string format_for_spec(const Number& value, std::string_view mask_or_name);
 
 }  // namespace maskfmt
+MASKFMT_API_END
 
 // std::format support where the standard library has it (g++ 13 and later; libstdc++ 12 has no
 // <format>), with the spec syntax of <maskfmt/fmt.h>: "{:>12:# ##0.00}" formats a Number through
@@ -271,8 +274,13 @@ namespace maskfmt::detail {
 template <class FormatContext>
 auto std_write_with_layout(std::string_view layout, std::string_view text, FormatContext& ctx) {
   if (layout.empty()) return std::copy(text.begin(), text.end(), ctx.out());
-  const std::string right = is_decimal_digit(layout.front()) ? ">" + std::string(layout) : "";
-  if (!right.empty()) layout = right;
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on ">" + std::string.
+  std::string right;
+  if (is_decimal_digit(layout.front())) {
+    right += '>';
+    right += layout;
+    layout = right;
+  }
   std::formatter<std::string_view, char> inner;
   std::format_parse_context layout_ctx(layout);
   inner.parse(layout_ctx);
@@ -309,8 +317,7 @@ struct std::formatter<maskfmt::Masked, char> {
   constexpr auto parse(std::format_parse_context& ctx) {
     const auto it = maskfmt::detail::spec_end(ctx.begin(), ctx.end());
     const std::string_view spec(ctx.begin(), it);
-    if (maskfmt::detail::layout_size(spec) != spec.size() ||
-        spec.find_first_of("{}") != std::string_view::npos) {
+    if (maskfmt::detail::layout_size(spec) != spec.size() || maskfmt::detail::has_brace(spec)) {
       throw std::format_error(maskfmt::detail::masked_spec_error);
     }
     layout = spec;

@@ -69,9 +69,37 @@ constexpr std::size_t layout_size(std::string_view spec) {
   return i;
 }
 
+constexpr bool is_presentation_type(char c) {
+  switch (c) {
+    case 'a':
+    case 'A':
+    case 'b':
+    case 'B':
+    case 'c':
+    case 'd':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'o':
+    case 'p':
+    case 's':
+    case 'x':
+    case 'X':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // True when the whole text is a {fmt} standard spec with a presentation type:
 // [[fill]align][sign]["#"]["0"][width]["." precision]["L"]type.
 constexpr bool is_type_spec(std::string_view spec) {
+  // Every such spec ends with its type, and no mask ends with one of those letters but "E".
+  if (spec.empty() || !is_presentation_type(spec.back())) return false;
   std::size_t i = layout_size(spec);
   // A layout that took width digits leaves none for the width below; that is the same spec.
   if (i < spec.size() && (spec[i] == '+' || spec[i] == '-' || spec[i] == ' ')) ++i;
@@ -84,15 +112,20 @@ constexpr bool is_type_spec(std::string_view spec) {
     if (i == start) return false;
   }
   if (i < spec.size() && spec[i] == 'L') ++i;
-  if (i + 1 != spec.size()) return false;
-  constexpr std::string_view types = "aAbBcdeEfFgGopsxX?";
-  return types.find(spec[i]) != std::string_view::npos;
+  return i + 1 == spec.size();
+}
+
+constexpr bool has_brace(std::string_view spec) {
+  for (const char c : spec) {
+    if (c == '{' || c == '}') return true;
+  }
+  return false;
 }
 
 // Splits the spec of a Number (everything between ":" and "}").
 constexpr SplitSpec split_spec(std::string_view spec) {
   SplitSpec out;
-  if (spec.find_first_of("{}") != std::string_view::npos) {
+  if (has_brace(spec)) {
     out.error = nested_spec_error;
     return out;
   }
@@ -105,7 +138,9 @@ constexpr SplitSpec split_spec(std::string_view spec) {
   } else {
     out.mask = spec;
   }
-  if (is_type_spec(spec) || is_type_spec(out.mask)) out.error = type_spec_error;
+  if (is_type_spec(spec) || (out.mask.size() != spec.size() && is_type_spec(out.mask))) {
+    out.error = type_spec_error;
+  }
   return out;
 }
 

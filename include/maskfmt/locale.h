@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "maskfmt/export.h"
+
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 class Locale;
@@ -177,3 +180,4 @@ void load_locale(std::string_view name);
 std::string resolve_locale_key(std::string_view name);
 
 }  // namespace maskfmt
+MASKFMT_API_END

@@ -18,6 +18,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "maskfmt/export.h"
+
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 // ---------------------------------------------------------------------------------------------
@@ -265,6 +268,9 @@ class Number {
   };
 };
 
+// Declared here too, so that a shared library exports it (a friend declaration alone does not).
+bool operator==(const Number& a, const Number& b);
+
 // ---------------------------------------------------------------------------------------------
 // Conversions and arithmetic
 
@@ -322,3 +328,4 @@ std::string number_text(const Number& n);
 Number read_number(std::string_view text);
 
 }  // namespace maskfmt
+MASKFMT_API_END
