@@ -35,6 +35,26 @@ struct ThrowSignal {
   Value name;  // none when the throw had no name
 };
 
+// How one round of a loop ended.
+enum class RoundEnd { done, continued, broken };
+
+// Runs one round of a loop: `body()` evaluates what the loop runs each time. A continue ends the
+// round early (continued); a break ends the loop (broken) with break's value (no value when
+// break had none) in `break_value`. Every loop of the runtime and of the iteration utilities
+// runs its rounds through here, so break and continue mean the same in all of them.
+template <class Body>
+RoundEnd run_round(Body&& body, Value& break_value) {
+  try {
+    body();
+  } catch (const BreakSignal& b) {
+    break_value = b.value;
+    return RoundEnd::broken;
+  } catch (const ContinueSignal&) {
+    return RoundEnd::continued;
+  }
+  return RoundEnd::done;
+}
+
 // The message template of an identifier, "" when the catalog does not know it.
 // catalog_template("zero-divide") → "attempt to divide by zero".
 std::string_view catalog_template(std::string_view id);

@@ -73,12 +73,22 @@ Runtime::Runtime() {
   set_global("scalar!",
              typeset_value(number_kinds() | kind_bit(Kind::char_) | kind_bit(Kind::pair) |
                            kind_bit(Kind::time) | kind_bit(Kind::tuple) | kind_bit(Kind::date)));
-  register_core_natives(*this);
+  // The infix operators (math) refer to natives of comparison; the kind predicates and the to-*
+  // shortcuts (convert) are script functions that call natives of every other file.
+  register_compare_natives(*this);
+  register_math_natives(*this);
+  register_control_natives(*this);
+  register_functions_natives(*this);
+  register_errors_natives(*this);
+  register_io_natives(*this);
   register_series_natives(*this);
-  register_more_natives(*this);
-  register_extra_natives(*this);
+  register_context_natives(*this);
+  register_convert_natives(*this);
   register_memory_natives(*this);
   register_help_natives(*this);
+  // The first safe point looks at the heap, so that a stress setting made after construction
+  // takes effect at once, however many objects the start-up made since its last look.
+  gc_look_ = true;
 }
 
 Runtime::~Runtime() {

@@ -10,10 +10,13 @@
 
 #include <string_view>
 
+#include "eval/natives.h"
+
 namespace maskfmt::util {
 
 using script::Kind;
 using script::NativeDef;
+using script::on;
 using script::Outcome;
 using script::Series;
 
@@ -26,10 +29,6 @@ constexpr std::size_t no_limit = static_cast<std::size_t>(-1);
 // capture is active the field holds a one-item list with the value (which may be no value);
 // otherwise it holds none or is absent.
 constexpr std::string_view caught_field = "caught value";
-
-bool on(const Value& flag) {
-  return flag.truthy();
-}
 
 // True when an error value stands for a throw (named or not).
 bool is_throw(Runtime& rt, const Value& error) {

@@ -13,6 +13,7 @@ namespace maskfmt::util {
 using script::Context;
 using script::Kind;
 using script::kind_bit;
+using script::on;
 using script::Runtime;
 using script::Series;
 using script::Value;
@@ -258,10 +259,6 @@ void read_position(Runtime& rt, IterationInfo& info) {
   info.offset = static_cast<std::int64_t>(p.index) - info.start;
 }
 
-bool on(const Value& v) {
-  return v.truthy();
-}
-
 // for-each spec series code /reverse /case /same
 Value n_for_each(Runtime& rt, Value* a) {
   IterationInfo info(rt);
@@ -473,33 +470,36 @@ LoopEnd for_each_core(Runtime& rt, IterationInfo& info, const std::function<void
   if (!info.vfilter_idx.empty() && info.step != 0)
     search.emplace(rt, info.cmp,
                    info.vfilter.items[static_cast<std::size_t>(info.vfilter_idx.front())]);
-  try {
-    for (;;) {
-      if (search) {
-        if (!find_candidate(info, *search)) break;
-      } else {
-        if (!more_iterations(info)) break;
-        ++info.iter;
-      }
-      set_marker(info);
-      info.matched = types_match(rt, info) && values_match(rt, info);
-      bool continued = false;
-      if (info.matched) {
-        set_window_names(rt, info);
-        try {
-          on_iteration();
-        } catch (const script::ContinueSignal&) {
-          continued = true;
+  // A break anywhere in the loop ends it (a break of the body, or of a filter expression); a
+  // continue ends the round of the body it interrupts.
+  const script::RoundEnd loop = script::run_round(
+      [&] {
+        for (;;) {
+          if (search) {
+            if (!find_candidate(info, *search)) return;
+          } else {
+            if (!more_iterations(info)) return;
+            ++info.iter;
+          }
+          set_marker(info);
+          info.matched = types_match(rt, info) && values_match(rt, info);
+          script::RoundEnd round = script::RoundEnd::done;
+          if (info.matched) {
+            set_window_names(rt, info);
+            round = script::run_round(on_iteration, end.value);
+            if (round == script::RoundEnd::broken) {
+              end.broken = true;
+              return;
+            }
+          }
+          if (info.pos_slot >= 0) read_position(rt, info);
+          info.offset += info.step;
+          if (info.matched && round == script::RoundEnd::done && after_iteration) after_iteration();
         }
-      }
-      if (info.pos_slot >= 0) read_position(rt, info);
-      info.offset += info.step;
-      if (info.matched && !continued && after_iteration) after_iteration();
-    }
-  } catch (const script::BreakSignal& b) {
-    end.broken = true;
-    end.value = b.value;
-  }
+      },
+      end.value);
+  if (loop == script::RoundEnd::continued) throw script::ContinueSignal{};  // not this loop's
+  if (loop == script::RoundEnd::broken) end.broken = true;
   return end;
 }
 

@@ -13,15 +13,12 @@
 namespace maskfmt::util {
 
 using script::Kind;
+using script::on;
 using script::Runtime;
 using script::Series;
 using script::Value;
 
 namespace {
-
-bool on(const Value& v) {
-  return v.truthy();
-}
 
 std::int64_t input_items(const Value& input) {
   switch (input.kind) {

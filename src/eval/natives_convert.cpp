@@ -1,5 +1,6 @@
-// Natives: making and converting values, kinds, source/display forms, loading, contexts and
-// names, errors as values.
+// Natives of kinds and conversion: type?, make and to (with the to-* shortcuts), the kind
+// predicates, display and source forms (form, mold) and reading text into values (load,
+// read-value).
 #include <cmath>
 
 #include "eval/natives.h"
@@ -8,22 +9,16 @@ namespace maskfmt::script {
 
 namespace {
 
-using A = Value*;
-
-bool on(const Value& v) {
-  return v.truthy();
-}
-
-Value n_type_of(Runtime& rt, A a) {
+Value n_type_of(Runtime& rt, Args a) {
   if (on(a[1])) return rt.make_word(kind_name_of(a[0].kind));
   return datatype_value(a[0].kind);
 }
 
-Value n_form(Runtime& rt, A a) {
+Value n_form(Runtime& rt, Args a) {
   return rt.make_string(rt.form(a[0]));
 }
 
-Value n_mold(Runtime& rt, A a) {
+Value n_mold(Runtime& rt, Args a) {
   MoldOptions o;
   o.only = on(a[1]);
   o.flat = on(a[2]);
@@ -33,7 +28,7 @@ Value n_mold(Runtime& rt, A a) {
   return rt.make_string(s);
 }
 
-Value n_load(Runtime& rt, A a) {
+Value n_load(Runtime& rt, Args a) {
   std::string text = is_string(a[0].kind) ? string_text(a[0]) : std::string(a[0].b.ser->bytes);
   Value list = rt.read(text);
   rt.bind_global(list);
@@ -46,162 +41,8 @@ Value n_load(Runtime& rt, A a) {
   return list;
 }
 
-// Context of a word, object or function value as a bind target.
-Context* target_context(Runtime& rt, const Value& v) {
-  if (v.kind == Kind::object) return v.b.ctx;
-  if (is_word(v.kind)) return v.b.ctx ? v.b.ctx : rt.global();
-  if (v.kind == Kind::function) return v.b.fn->ctx;
-  rt.raise("invalid-arg", {v});
-}
-
-Value n_bind(Runtime& rt, A a) {
-  Context* c = target_context(rt, a[1]);
-  if (is_word(a[0].kind)) {
-    Value w = a[0];
-    int slot = c->find(rt.canon(w.a.sym));
-    if (slot < 0) rt.raise("not-defined", {w});
-    w.b.ctx = c;
-    w.index = slot;
-    return w;
-  }
-  rt.bind(a[0], c);
-  return a[0];
-}
-
-Value n_in(Runtime& rt, A a) {
-  Context* c = target_context(rt, a[0]);
-  int slot = c->find(rt.canon(a[1].a.sym));
-  if (slot < 0) return none_value();
-  Value w = rt.make_word(a[1].a.sym);
-  w.b.ctx = c;
-  w.index = slot;
-  return w;
-}
-
-Value n_set(Runtime& rt, A a) {
-  bool any = on(a[2]);
-  auto check = [&](const Value& w, const Value& v) {
-    if (v.kind == Kind::unset && !any) rt.raise("need-value", {w});
-  };
-  if (is_word(a[0].kind)) {
-    check(a[0], a[1]);
-    rt.set(a[0], a[1]);
-    return a[1];
-  }
-  if (a[0].kind == Kind::list) {
-    Series* s = a[0].b.ser;
-    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < s->cells.size(); ++k) {
-      Value v = a[1];
-      if (a[1].kind == Kind::list) {
-        std::size_t j =
-            static_cast<std::size_t>(a[1].index) + (k - static_cast<std::size_t>(a[0].index));
-        v = j < a[1].b.ser->cells.size() ? a[1].b.ser->cells[j] : none_value();
-      }
-      if (is_word(s->cells[k].kind)) rt.set(s->cells[k], v);
-    }
-    return a[1];
-  }
-  if (a[0].kind == Kind::object) {
-    Context* c = a[0].b.ctx;
-    for (std::size_t k = 0; k < c->values.size(); ++k) {
-      Value v = a[1];
-      if (a[1].kind == Kind::list) {
-        std::size_t j = static_cast<std::size_t>(a[1].index) + k;
-        v = j < a[1].b.ser->cells.size() ? a[1].b.ser->cells[j] : none_value();
-      }
-      c->values[k] = v;
-    }
-    return a[1];
-  }
-  rt.raise("invalid-arg", {a[0]});
-}
-
-Value n_get(Runtime& rt, A a) {
-  if (a[0].kind == Kind::object) {
-    std::vector<Value> vals = a[0].b.ctx->values;
-    return rt.make_list(Kind::list, vals);
-  }
-  if (is_path(a[0].kind)) return rt.path_get(a[0], false);
-  Value v = rt.get(a[0]);
-  if (v.kind == Kind::unset && !on(a[1])) rt.raise("no-value", {a[0]});
-  return v;
-}
-
-Value n_value_q(Runtime& rt, A a) {
-  if (!is_word(a[0].kind)) return logic_value(true);
-  Outcome r = rt.protect([&] { return rt.get(a[0]); });
-  return logic_value(r.ok && r.value.kind != Kind::unset);
-}
-
-Value n_unset(Runtime& rt, A a) {
-  if (is_word(a[0].kind)) {
-    rt.set(a[0], unset_value());
-  } else {
-    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k)
-      if (is_word(a[0].b.ser->cells[k].kind)) rt.set(a[0].b.ser->cells[k], unset_value());
-  }
-  return unset_value();
-}
-
-// A new object: fields of `parent` (copied), then the set-words of `spec`, which is then
-// bound to it and evaluated.
-Value make_object(Runtime& rt, Context* parent, const Value& spec) {
-  Context* c = rt.new_context();
-  if (parent) {
-    *c = *parent;
-  }
-  if (is_block(spec.kind)) {
-    Value body = spec;
-    if (parent) {
-      body = rt.copy(spec, true);
-    }
-    for (std::size_t k = static_cast<std::size_t>(body.index); k < body.b.ser->cells.size(); ++k) {
-      const Value& t = body.b.ser->cells[k];
-      if (t.kind == Kind::set_word) rt.add_field(c, t.a.sym);
-    }
-    for (Value& v : c->values)
-      if (v.kind == Kind::unset) v = unset_value();
-    rt.bind(body, c);
-    Value obj = rt.object_value(c);
-    rt.do_list(body);
-    return obj;
-  }
-  return rt.object_value(c);
-}
-
-Value n_context(Runtime& rt, A a) {
-  return make_object(rt, nullptr, a[0]);
-}
-
-Value error_from_spec(Runtime& rt, const Value& spec) {
-  if (is_string(spec.kind)) {
-    Value e = rt.make_user_error(string_text(spec));
-    e.b.err->where = 0;  // set when the error is raised
-    return e;
-  }
-  if (spec.kind == Kind::error) return spec;
-  if (!is_block(spec.kind)) rt.raise("bad-make-arg", {datatype_value(Kind::error), spec});
-  Value obj = make_object(rt, nullptr, spec);
-  Context* c = obj.b.ctx;
-  auto field = [&](std::uint32_t s) {
-    int slot = c->find(rt.canon(s));
-    return slot < 0 ? none_value() : c->values[static_cast<std::size_t>(slot)];
-  };
-  Value type = field(rt.sym.type), id = field(rt.sym.id);
-  std::vector<Value> args;
-  for (std::uint32_t s : {rt.sym.arg1, rt.sym.arg2, rt.sym.arg3}) {
-    Value v = field(s);
-    if (v.kind == Kind::unset) v = none_value();
-    args.push_back(v);
-  }
-  while (!args.empty() && args.back().kind == Kind::none) args.pop_back();
-  std::string id_name = is_word(id.kind) ? rt.name_of(id.a.sym) : "message";
-  Value e = rt.make_error(id_name, args);
-  if (is_word(type.kind)) e.b.err->type = type.a.sym;
-  Value where = field(rt.sym.where);
-  e.b.err->where = is_word(where.kind) ? where.a.sym : 0;
-  if (is_word(type.kind) && !is_word(id.kind) && !args.empty()) e.b.err->id = rt.sym.message;
-  return e;
+Value n_read_value(Runtime& rt, Args a) {
+  return rt.read_value(string_text(a[0]));
 }
 
 std::int64_t to_int(Runtime& rt, const Value& v) {
@@ -506,7 +347,7 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
   }
 }
 
-Value n_make(Runtime& rt, A a) {
+Value n_make(Runtime& rt, Args a) {
   const Value& type = a[0];
   if (type.kind == Kind::datatype) return convert(rt, static_cast<Kind>(type.a.i), a[1], true);
   if (type.kind == Kind::object) return make_object(rt, type.b.ctx, a[1]);
@@ -522,94 +363,27 @@ Value n_make(Runtime& rt, A a) {
   return convert(rt, type.kind, a[1], true);
 }
 
-Value n_to(Runtime& rt, A a) {
+Value n_to(Runtime& rt, Args a) {
   Kind kind = a[0].kind == Kind::datatype ? static_cast<Kind>(a[0].a.i) : a[0].kind;
   return convert(rt, kind, a[1], false);
 }
 
-Value n_error_q(Runtime&, A a) {
+Value n_error_q(Runtime&, Args a) {
   return logic_value(a[0].kind == Kind::error);
 }
 
-Value n_words_of(Runtime& rt, A a) {
-  std::vector<Value> out;
-  if (a[0].kind == Kind::object) {
-    for (std::uint32_t s : a[0].b.ctx->names) {
-      Value w = rt.make_word(s);
-      w.b.ctx = a[0].b.ctx;
-      w.index = a[0].b.ctx->find(rt.canon(s));
-      out.push_back(w);
-    }
-  } else if (a[0].kind == Kind::map) {
-    for (std::size_t k = 0; k < a[0].b.map->items.size(); k += 2)
-      out.push_back(a[0].b.map->items[k]);
-  } else {
-    Function* f = a[0].b.fn;
-    for (const Param& p : f->args) out.push_back(rt.make_word(p.sym));
-    for (const Option& o : f->options) {
-      out.push_back(rt.make_word(o.sym, Kind::refinement));
-      for (const Param& p : o.args) out.push_back(rt.make_word(p.sym));
-    }
-  }
-  return rt.make_list(Kind::list, out);
-}
+const char* shortcuts = R"(
+to-integer: func [value] [to integer! :value]
+to-float: func [value] [to float! :value]
+to-string: func [value] [to string! :value]
+to-word: func [value] [to word! :value]
+to-list: func [value] [to list! :value]
+to-char: func [value] [to char! :value]
+reform: func [value] [form reduce :value]
+remold: func [value] [mold reduce :value]
+)";
 
-Value n_values_of(Runtime& rt, A a) {
-  if (a[0].kind == Kind::object) return rt.make_list(Kind::list, a[0].b.ctx->values);
-  std::vector<Value> out;
-  for (std::size_t k = 1; k < a[0].b.map->items.size(); k += 2) out.push_back(a[0].b.map->items[k]);
-  return rt.make_list(Kind::list, out);
-}
-
-Value n_spec_of(Runtime& rt, A a) {
-  Function* f = a[0].b.fn;
-  if (!f->spec) return rt.make_list();
-  return rt.make_series(Kind::list, f->spec);
-}
-
-Value n_body_of(Runtime& rt, A a) {
-  Function* f = a[0].b.fn;
-  if (!f->body) return none_value();
-  return rt.make_series(Kind::list, f->body);
-}
-
-Value n_put(Runtime& rt, A a) {
-  std::vector<Value>& items = a[0].b.map->items;
-  Value key = a[1];
-  if (key.kind == Kind::set_word) key.kind = Kind::word;
-  key.flags = 0;
-  for (std::size_t k = 0; k + 1 < items.size(); k += 2) {
-    if (rt.equal(items[k], key, false)) {
-      items[k + 1] = a[2];
-      return a[2];
-    }
-  }
-  items.push_back(key);
-  items.push_back(a[2]);
-  return a[2];
-}
-
-Value n_extend(Runtime& rt, A a) {
-  Context* c = a[0].b.ctx;
-  int slot = rt.add_field(c, a[1].a.sym);
-  c->values[static_cast<std::size_t>(slot)] = a[2];
-  return a[2];
-}
-
-Value n_read_value(Runtime& rt, A a) {
-  return rt.read_value(string_text(a[0]));
-}
-
-Value n_halt(Runtime& rt, A) {
-  rt.raise_user("halted");
-}
-
-Value n_arity(Runtime& rt, A a) {
-  if (on(a[1])) return integer_value(rt.option_arity(a[0], a[2].a.sym));
-  return integer_value(rt.arity(a[0]));
-}
-
-const NativeDef more_natives[] = {
+const NativeDef convert_natives[] = {
     {"type?", "[\"The kind of a value\" value [any-type!] /word \"As a word\"]", n_type_of},
     {"form", "[\"Display form of a value\" value [any-type!]]", n_form},
     {"mold",
@@ -622,51 +396,16 @@ const NativeDef more_natives[] = {
      n_load},
     {"read-value", "[\"Reads text: the single value, or the list of values\" text [any-string!]]",
      n_read_value},
-    {"bind",
-     "[\"Binds the words of a list to a context\" words [list! any-word!] context [any-word! "
-     "object! function!]]",
-     n_bind},
-    {"in",
-     "[\"The word bound to the object, or none\" object [object! any-word!] word [any-word!]]",
-     n_in},
-    {"set",
-     "[\"Sets a word, a list of words or the fields of an object\" word [any-word! list! object!] "
-     "value [any-type!] /any \"Allow no value\"]",
-     n_set},
-    {"get",
-     "[\"The value of a word or path\" word [any-word! any-path! object!] /any \"Allow no value\"]",
-     n_get},
-    {"value?", "[\"True when the word has a value\" value [any-type!]]", n_value_q},
-    {"unset", "[\"Removes the value of words\" word [any-word! list!]]", n_unset},
-    {"context", "[\"A new object from a spec list\" spec [list!]]", n_context},
-    {"object", "[\"A new object from a spec list\" spec [list!]]", n_context},
     {"make", "[\"A new value of a kind, or from a prototype\" type [any-type!] spec [any-type!]]",
      n_make},
     {"to", "[\"Converts a value to a kind\" type [any-type!] value [any-type!]]", n_to},
     {"error?", "[\"True for an error value\" value [any-type!]]", n_error_q},
-    {"words-of",
-     "[\"Field names of an object, keys of a map or arguments of a function\" value [object! map! "
-     "any-function!]]",
-     n_words_of},
-    {"values-of", "[\"Field values of an object or values of a map\" value [object! map!]]",
-     n_values_of},
-    {"spec-of", "[\"The spec list of a function\" fn [any-function!]]", n_spec_of},
-    {"body-of", "[\"The body of a script function\" fn [any-function!]]", n_body_of},
-    {"put", "[\"Sets a key of a map\" map [map!] key [any-type!] value [any-type!]]", n_put},
-    {"extend",
-     "[\"Adds or sets a field of an object\" object [object!] word [any-word!] value [any-type!]]",
-     n_extend},
-    {"halt", "[\"Stops with an error\"]", n_halt},
-    {"arity?",
-     "[\"Number of mandatory arguments, or those of an option\" fn [any-function!] /option name "
-     "[word! refinement!]]",
-     n_arity},
 };
 
 }  // namespace
 
-void register_more_natives(Runtime& rt) {
-  rt.define_natives(more_natives, std::size(more_natives));
+void register_convert_natives(Runtime& rt) {
+  rt.define_natives(convert_natives, std::size(convert_natives));
   // Kind predicates: integer? list? ... and number? series? any-string? ...
   std::string script;
   for (int k = 0; k < kind_count; ++k) {
@@ -682,6 +421,7 @@ void register_more_natives(Runtime& rt) {
     script.append(name).append("! type? :value]\n");
   }
   rt.do_text(script);
+  rt.do_text(shortcuts);
 }
 
 }  // namespace maskfmt::script
