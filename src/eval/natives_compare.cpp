@@ -52,11 +52,11 @@ Value n_greater_eq(Runtime& rt, Args a) {
 
 Value logic_op(Runtime& rt, Args a, char op) {
   if (a[0].kind == Kind::integer && a[1].kind == Kind::integer) {
-    std::int64_t x = a[0].a.i, y = a[1].a.i;
+    std::int64_t x = a[0].integer(), y = a[1].integer();
     return integer_value(op == '&' ? (x & y) : op == '|' ? (x | y) : (x ^ y));
   }
   if (a[0].kind == Kind::typeset && a[1].kind == Kind::typeset) {
-    std::uint64_t x = a[0].a.u, y = a[1].a.u;
+    std::uint64_t x = a[0].typeset(), y = a[1].typeset();
     return typeset_value(op == '&' ? (x & y) : op == '|' ? (x | y) : (x ^ y));
   }
   (void)rt;

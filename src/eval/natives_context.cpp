@@ -8,9 +8,9 @@ namespace {
 
 // Context of a word, object or function value as a bind target.
 Context* target_context(Runtime& rt, const Value& v) {
-  if (v.kind == Kind::object) return v.b.ctx;
-  if (is_word(v.kind)) return v.b.ctx ? v.b.ctx : rt.global();
-  if (v.kind == Kind::function) return v.b.fn->ctx;
+  if (v.kind == Kind::object) return v.context();
+  if (is_word(v.kind)) return v.binding() ? v.binding() : rt.global();
+  if (v.kind == Kind::function) return v.function()->ctx;
   rt.raise("invalid-arg", {v});
 }
 
@@ -18,7 +18,7 @@ Value n_bind(Runtime& rt, Args a) {
   Context* c = target_context(rt, a[1]);
   if (is_word(a[0].kind)) {
     Value w = a[0];
-    int slot = c->find(rt.canon(w.a.sym));
+    int slot = c->find(rt.canon(w.symbol()));
     if (slot < 0) rt.raise("not-defined", {w});
     w.b.ctx = c;
     w.index = slot;
@@ -30,9 +30,9 @@ Value n_bind(Runtime& rt, Args a) {
 
 Value n_in(Runtime& rt, Args a) {
   Context* c = target_context(rt, a[0]);
-  int slot = c->find(rt.canon(a[1].a.sym));
+  int slot = c->find(rt.canon(a[1].symbol()));
   if (slot < 0) return none_value();
-  Value w = rt.make_word(a[1].a.sym);
+  Value w = rt.make_word(a[1].symbol());
   w.b.ctx = c;
   w.index = slot;
   return w;
@@ -49,25 +49,25 @@ Value n_set(Runtime& rt, Args a) {
     return a[1];
   }
   if (a[0].kind == Kind::list) {
-    Series* s = a[0].b.ser;
+    Series* s = a[0].series();
     for (std::size_t k = static_cast<std::size_t>(a[0].index); k < s->cells.size(); ++k) {
       Value v = a[1];
       if (a[1].kind == Kind::list) {
         std::size_t j =
             static_cast<std::size_t>(a[1].index) + (k - static_cast<std::size_t>(a[0].index));
-        v = j < a[1].b.ser->cells.size() ? a[1].b.ser->cells[j] : none_value();
+        v = j < a[1].series()->cells.size() ? a[1].series()->cells[j] : none_value();
       }
       if (is_word(s->cells[k].kind)) rt.set(s->cells[k], v);
     }
     return a[1];
   }
   if (a[0].kind == Kind::object) {
-    Context* c = a[0].b.ctx;
+    Context* c = a[0].context();
     for (std::size_t k = 0; k < c->values.size(); ++k) {
       Value v = a[1];
       if (a[1].kind == Kind::list) {
         std::size_t j = static_cast<std::size_t>(a[1].index) + k;
-        v = j < a[1].b.ser->cells.size() ? a[1].b.ser->cells[j] : none_value();
+        v = j < a[1].series()->cells.size() ? a[1].series()->cells[j] : none_value();
       }
       c->values[k] = v;
     }
@@ -78,7 +78,7 @@ Value n_set(Runtime& rt, Args a) {
 
 Value n_get(Runtime& rt, Args a) {
   if (a[0].kind == Kind::object) {
-    std::vector<Value> vals = a[0].b.ctx->values;
+    std::vector<Value> vals = a[0].context()->values;
     return rt.make_list(Kind::list, vals);
   }
   if (is_path(a[0].kind)) return rt.path_get(a[0], false);
@@ -97,8 +97,8 @@ Value n_unset(Runtime& rt, Args a) {
   if (is_word(a[0].kind)) {
     rt.set(a[0], unset_value());
   } else {
-    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k)
-      if (is_word(a[0].b.ser->cells[k].kind)) rt.set(a[0].b.ser->cells[k], unset_value());
+    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].series()->cells.size(); ++k)
+      if (is_word(a[0].series()->cells[k].kind)) rt.set(a[0].series()->cells[k], unset_value());
   }
   return unset_value();
 }
@@ -110,17 +110,17 @@ Value n_context(Runtime& rt, Args a) {
 Value n_words_of(Runtime& rt, Args a) {
   std::vector<Value> out;
   if (a[0].kind == Kind::object) {
-    for (std::uint32_t s : a[0].b.ctx->names) {
+    for (std::uint32_t s : a[0].context()->names) {
       Value w = rt.make_word(s);
-      w.b.ctx = a[0].b.ctx;
-      w.index = a[0].b.ctx->find(rt.canon(s));
+      w.b.ctx = a[0].context();
+      w.index = a[0].context()->find(rt.canon(s));
       out.push_back(w);
     }
   } else if (a[0].kind == Kind::map) {
-    for (std::size_t k = 0; k < a[0].b.map->items.size(); k += 2)
-      out.push_back(a[0].b.map->items[k]);
+    for (std::size_t k = 0; k < a[0].map()->items.size(); k += 2)
+      out.push_back(a[0].map()->items[k]);
   } else {
-    Function* f = a[0].b.fn;
+    Function* f = a[0].function();
     for (const Param& p : f->args) out.push_back(rt.make_word(p.sym));
     for (const Option& o : f->options) {
       out.push_back(rt.make_word(o.sym, Kind::refinement));
@@ -131,14 +131,14 @@ Value n_words_of(Runtime& rt, Args a) {
 }
 
 Value n_values_of(Runtime& rt, Args a) {
-  if (a[0].kind == Kind::object) return rt.make_list(Kind::list, a[0].b.ctx->values);
+  if (a[0].kind == Kind::object) return rt.make_list(Kind::list, a[0].context()->values);
   std::vector<Value> out;
-  for (std::size_t k = 1; k < a[0].b.map->items.size(); k += 2) out.push_back(a[0].b.map->items[k]);
+  for (std::size_t k = 1; k < a[0].map()->items.size(); k += 2) out.push_back(a[0].map()->items[k]);
   return rt.make_list(Kind::list, out);
 }
 
 Value n_put(Runtime& rt, Args a) {
-  std::vector<Value>& items = a[0].b.map->items;
+  std::vector<Value>& items = a[0].map()->items;
   Value key = a[1];
   if (key.kind == Kind::set_word) key.kind = Kind::word;
   key.flags = 0;
@@ -154,8 +154,8 @@ Value n_put(Runtime& rt, Args a) {
 }
 
 Value n_extend(Runtime& rt, Args a) {
-  Context* c = a[0].b.ctx;
-  int slot = rt.add_field(c, a[1].a.sym);
+  Context* c = a[0].context();
+  int slot = rt.add_field(c, a[1].symbol());
   c->values[static_cast<std::size_t>(slot)] = a[2];
   return a[2];
 }
@@ -205,9 +205,10 @@ Value make_object(Runtime& rt, Context* parent, const Value& spec) {
     if (parent) {
       body = rt.copy(spec, true);
     }
-    for (std::size_t k = static_cast<std::size_t>(body.index); k < body.b.ser->cells.size(); ++k) {
-      const Value& t = body.b.ser->cells[k];
-      if (t.kind == Kind::set_word) rt.add_field(c, t.a.sym);
+    for (std::size_t k = static_cast<std::size_t>(body.index); k < body.series()->cells.size();
+         ++k) {
+      const Value& t = body.series()->cells[k];
+      if (t.kind == Kind::set_word) rt.add_field(c, t.symbol());
     }
     for (Value& v : c->values)
       if (v.kind == Kind::unset) v = unset_value();

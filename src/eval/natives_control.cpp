@@ -7,7 +7,7 @@ namespace maskfmt::script {
 namespace {
 
 Value n_any(Runtime& rt, Args a) {
-  Series* s = a[0].b.ser;
+  Series* s = a[0].series();
   std::size_t i = static_cast<std::size_t>(a[0].index);
   while (i < s->cells.size()) {
     Value v = rt.eval_one(s, i, static_cast<std::size_t>(-1));
@@ -17,7 +17,7 @@ Value n_any(Runtime& rt, Args a) {
 }
 
 Value n_all(Runtime& rt, Args a) {
-  Series* s = a[0].b.ser;
+  Series* s = a[0].series();
   std::size_t i = static_cast<std::size_t>(a[0].index);
   Value last = logic_value(true);
   while (i < s->cells.size()) {
@@ -45,7 +45,7 @@ Value n_either(Runtime& rt, Args a) {
 }
 
 Value n_case(Runtime& rt, Args a) {
-  Series* s = a[0].b.ser;
+  Series* s = a[0].series();
   bool all = on(a[1]);
   std::size_t i = static_cast<std::size_t>(a[0].index);
   Value result = none_value();
@@ -64,7 +64,7 @@ Value n_case(Runtime& rt, Args a) {
 }
 
 Value n_switch(Runtime& rt, Args a) {
-  Series* s = a[1].b.ser;
+  Series* s = a[1].series();
   for (std::size_t i = static_cast<std::size_t>(a[1].index); i < s->cells.size(); ++i) {
     const Value& c = s->cells[i];
     if (c.kind == Kind::list) continue;
@@ -80,14 +80,14 @@ Value n_switch(Runtime& rt, Args a) {
 
 Value n_loop(Runtime& rt, Args a) {
   Value result;
-  for (std::int64_t k = 0; k < a[0].a.i; ++k)
+  for (std::int64_t k = 0; k < a[0].integer(); ++k)
     if (!run_loop_body(rt, a[1], result)) return result;
   return result;
 }
 
 Value n_repeat(Runtime& rt, Args a) {
   Value result;
-  for (std::int64_t k = 1; k <= a[1].a.i; ++k) {
+  for (std::int64_t k = 1; k <= a[1].integer(); ++k) {
     rt.set(a[0], integer_value(k));
     if (!run_loop_body(rt, a[2], result)) return result;
   }
@@ -122,12 +122,13 @@ Value n_forever(Runtime& rt, Args a) {
 Value n_foreach(Runtime& rt, Args a) {
   std::vector<std::uint32_t> names;
   if (is_word(a[0].kind)) {
-    names.push_back(a[0].a.sym);
+    names.push_back(a[0].symbol());
   } else {
-    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k) {
-      const Value& w = a[0].b.ser->cells[k];
+    for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].series()->cells.size();
+         ++k) {
+      const Value& w = a[0].series()->cells[k];
       if (!is_word(w.kind)) rt.raise("invalid-arg", {w});
-      names.push_back(w.a.sym);
+      names.push_back(w.symbol());
     }
   }
   if (names.empty()) rt.raise("invalid-arg", {a[0]});
@@ -137,7 +138,7 @@ Value n_foreach(Runtime& rt, Args a) {
   HeldValues held(rt);
   std::vector<Value>& items = held.items;
   if (a[1].kind == Kind::map) {
-    items = a[1].b.map->items;
+    items = a[1].map()->items;
   } else {
     items = items_of(rt, a[1]);
   }
@@ -181,12 +182,13 @@ Value n_catch(Runtime& rt, Args a) {
   const Value name = e->args.size() > 1 ? e->args[1] : none_value();
   if (on(a[1])) {
     auto matches = [&](const Value& n) {
-      return is_word(n.kind) && is_word(name.kind) && rt.same_word(n.a.sym, name.a.sym);
+      return is_word(n.kind) && is_word(name.kind) && rt.same_word(n.symbol(), name.symbol());
     };
     bool hit = false;
     if (is_block(a[2].kind)) {
-      for (std::size_t k = static_cast<std::size_t>(a[2].index); k < a[2].b.ser->cells.size(); ++k)
-        hit = hit || matches(a[2].b.ser->cells[k]);
+      for (std::size_t k = static_cast<std::size_t>(a[2].index); k < a[2].series()->cells.size();
+           ++k)
+        hit = hit || matches(a[2].series()->cells[k]);
     } else {
       hit = matches(a[2]);
     }
@@ -219,7 +221,7 @@ Value compose_list(Runtime& rt, const Value& list, bool deep, bool only, int dep
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   HeldValues held(rt);
   std::vector<Value>& out = held.items;
-  Series* s = list.b.ser;
+  Series* s = list.series();
   for (std::size_t i = static_cast<std::size_t>(list.index); i < s->cells.size(); ++i) {
     Value c = s->cells[i];
     if (c.kind == Kind::group) {
@@ -227,8 +229,8 @@ Value compose_list(Runtime& rt, const Value& list, bool deep, bool only, int dep
       if (v.kind == Kind::unset) continue;
       if (v.kind == Kind::list && !only) {
         bool first = true;
-        for (std::size_t k = static_cast<std::size_t>(v.index); k < v.b.ser->cells.size(); ++k) {
-          Value item = v.b.ser->cells[k];
+        for (std::size_t k = static_cast<std::size_t>(v.index); k < v.series()->cells.size(); ++k) {
+          Value item = v.series()->cells[k];
           if (first) item.set_new_line(c.new_line());
           first = false;
           out.push_back(item);

@@ -22,19 +22,19 @@ Value n_mold(Runtime& rt, Args a) {
   MoldOptions o;
   o.only = on(a[1]);
   o.flat = on(a[2]);
-  if (on(a[3])) o.limit = static_cast<std::size_t>(std::max<std::int64_t>(0, a[4].a.i));
+  if (on(a[3])) o.limit = static_cast<std::size_t>(std::max<std::int64_t>(0, a[4].integer()));
   std::string s = rt.mold(a[0], o);
   if (on(a[3]) && o.limit == 0) s.clear();
   return rt.make_string(s);
 }
 
 Value n_load(Runtime& rt, Args a) {
-  std::string text = is_string(a[0].kind) ? string_text(a[0]) : std::string(a[0].b.ser->bytes);
+  std::string text = is_string(a[0].kind) ? string_text(a[0]) : std::string(a[0].series()->bytes);
   Value list = rt.read(text);
   rt.bind_global(list);
   if (on(a[1])) return list;
-  if (list.b.ser->cells.size() == 1) {
-    Value v = list.b.ser->cells[0];
+  if (list.series()->cells.size() == 1) {
+    Value v = list.series()->cells[0];
     v.flags = 0;
     return v;
   }
@@ -48,11 +48,11 @@ Value n_read_value(Runtime& rt, Args a) {
 std::int64_t to_int(Runtime& rt, const Value& v) {
   switch (v.kind) {
     case Kind::integer:
-      return v.a.i;
+      return v.integer();
     case Kind::float_:
     case Kind::percent:
     case Kind::time: {
-      double d = std::trunc(v.a.d);
+      double d = std::trunc(v.real());
       if (!(d >= -2147483648.0 && d <= 2147483647.0)) rt.raise("overflow");
       return static_cast<std::int64_t>(d);
     }
@@ -62,15 +62,15 @@ std::int64_t to_int(Runtime& rt, const Value& v) {
       return static_cast<std::int64_t>(d);
     }
     case Kind::char_:
-      return v.a.ch;
+      return v.character();
     case Kind::logic:
-      return v.a.i;
+      return v.logic() ? 1 : 0;
     default:
       break;
   }
   if (is_string(v.kind)) {
     Value r = rt.read_value(string_text(v));
-    if (r.kind == Kind::integer) return r.a.i;
+    if (r.kind == Kind::integer) return r.integer();
     if (r.kind == Kind::float_) return to_int(rt, r);
   }
   rt.raise("bad-to-arg", {datatype_value(Kind::integer), v});
@@ -91,7 +91,7 @@ Value words_kind(Runtime& rt, Kind kind, const Value& v) {
     if (name.empty()) rt.raise("bad-to-arg", {datatype_value(kind), v});
     return rt.make_word(name, kind);
   }
-  if (v.kind == Kind::datatype) return rt.make_word(kind_name_of(static_cast<Kind>(v.a.i)), kind);
+  if (v.kind == Kind::datatype) return rt.make_word(kind_name_of(v.datatype()), kind);
   if (v.kind == Kind::logic || v.kind == Kind::none) return rt.make_word(rt.form(v), kind);
   rt.raise("bad-to-arg", {datatype_value(kind), v});
 }
@@ -105,13 +105,13 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
     case Kind::percent: {
       double d;
       if (v.kind == Kind::integer)
-        d = static_cast<double>(v.a.i);
+        d = static_cast<double>(v.integer());
       else if (v.kind == Kind::float_ || v.kind == Kind::percent || v.kind == Kind::time)
-        d = v.a.d;
+        d = v.real();
       else if (v.kind == Kind::money)
         d = to_float(Number(money_of(v)));
       else if (v.kind == Kind::char_)
-        d = v.a.ch;
+        d = v.character();
       else if (is_string(v.kind)) {
         Value r = rt.read_value(string_text(v));
         if (!is_number(r.kind) || r.kind == Kind::money)
@@ -120,13 +120,15 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       } else
         rt.raise("bad-to-arg", {datatype_value(kind), v});
       if (kind == Kind::percent && v.kind == Kind::percent) return v;
-      return kind == Kind::float_ ? float_value(v.kind == Kind::percent ? v.a.d : d)
+      return kind == Kind::float_ ? float_value(v.kind == Kind::percent ? v.real() : d)
                                   : percent_value(d);
     }
     case Kind::money: {
       try {
-        if (v.kind == Kind::integer) return money_value(to_money(static_cast<std::int32_t>(v.a.i)));
-        if (v.kind == Kind::float_ || v.kind == Kind::percent) return money_value(to_money(v.a.d));
+        if (v.kind == Kind::integer)
+          return money_value(to_money(static_cast<std::int32_t>(v.integer())));
+        if (v.kind == Kind::float_ || v.kind == Kind::percent)
+          return money_value(to_money(v.real()));
         if (is_string(v.kind)) return money_value(Money::parse(string_text(v)));
       } catch (const maskfmt::Error& e) {
         rt.raise_value(rt.from_core_error(e));
@@ -134,22 +136,23 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       rt.raise("bad-to-arg", {datatype_value(kind), v});
     }
     case Kind::logic:
-      if (v.kind == Kind::integer) return logic_value(v.a.i != 0);
+      if (v.kind == Kind::integer) return logic_value(v.integer() != 0);
       return logic_value(v.truthy());
     case Kind::char_:
       if (v.kind == Kind::integer) {
-        if (!is_unicode_scalar(v.a.i)) rt.raise("out-of-range", {v});
-        return char_value(static_cast<char32_t>(v.a.i));
+        if (!is_unicode_scalar(v.integer())) rt.raise("out-of-range", {v});
+        return char_value(static_cast<char32_t>(v.integer()));
       }
       if (is_string(v.kind) && series_length(v) > 0)
-        return char_value(v.b.ser->chars[static_cast<std::size_t>(v.index)]);
+        return char_value(v.series()->chars[static_cast<std::size_t>(v.index)]);
       rt.raise("bad-to-arg", {datatype_value(kind), v});
     case Kind::pair:
       if (v.kind == Kind::integer)
-        return pair_value(static_cast<std::int32_t>(v.a.i), static_cast<std::int32_t>(v.a.i));
+        return pair_value(static_cast<std::int32_t>(v.integer()),
+                          static_cast<std::int32_t>(v.integer()));
       if (v.kind == Kind::list && series_length(v) == 2) {
-        Value x = v.b.ser->cells[static_cast<std::size_t>(v.index)];
-        Value y = v.b.ser->cells[static_cast<std::size_t>(v.index) + 1];
+        Value x = v.series()->cells[static_cast<std::size_t>(v.index)];
+        Value y = v.series()->cells[static_cast<std::size_t>(v.index) + 1];
         return pair_value(static_cast<std::int32_t>(to_int(rt, x)),
                           static_cast<std::int32_t>(to_int(rt, y)));
       }
@@ -167,7 +170,7 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
     case Kind::datatype:
       if (is_word(v.kind)) {
         Kind k;
-        if (kind_from_name(rt.name_of(v.a.sym), k)) return datatype_value(k);
+        if (kind_from_name(rt.name_of(v.symbol()), k)) return datatype_value(k);
       }
       rt.raise("bad-to-arg", {datatype_value(kind), v});
     case Kind::typeset:
@@ -175,9 +178,9 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
         std::uint64_t bits = 0;
         for (Value x : rt.reduce(v)) {
           if (x.kind == Kind::datatype)
-            bits |= kind_bit(static_cast<Kind>(x.a.i));
+            bits |= kind_bit(x.datatype());
           else if (x.kind == Kind::typeset)
-            bits |= x.a.u;
+            bits |= x.typeset();
           else
             rt.raise("invalid-arg", {x});
         }
@@ -191,12 +194,12 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
     case Kind::email: {
       if (make && v.kind == Kind::integer) return rt.make_string("", kind);
       if (v.kind == Kind::binary)
-        return rt.make_string(v.b.ser->bytes.substr(static_cast<std::size_t>(v.index)), kind);
+        return rt.make_string(v.series()->bytes.substr(static_cast<std::size_t>(v.index)), kind);
       if (v.kind == Kind::list || v.kind == Kind::group) {
         // The display forms of the items, joined without separators: [1 "a"] → "1a".
         std::string joined;
-        for (std::size_t k = static_cast<std::size_t>(v.index); k < v.b.ser->cells.size(); ++k)
-          joined += rt.form(v.b.ser->cells[k]);
+        for (std::size_t k = static_cast<std::size_t>(v.index); k < v.series()->cells.size(); ++k)
+          joined += rt.form(v.series()->cells[k]);
         return rt.make_string(joined, kind);
       }
       Value s = rt.make_string(is_string(v.kind) ? string_text(v) : rt.form(v), kind);
@@ -207,10 +210,10 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       if (is_string(v.kind))
         s->bytes = string_text(v);
       else if (v.kind == Kind::binary)
-        s->bytes = v.b.ser->bytes.substr(static_cast<std::size_t>(v.index));
+        s->bytes = v.series()->bytes.substr(static_cast<std::size_t>(v.index));
       else if (make && v.kind == Kind::integer) {
       } else if (v.kind == Kind::integer) {
-        for (int k = 3; k >= 0; --k) s->bytes += static_cast<char>((v.a.i >> (8 * k)) & 0xFF);
+        for (int k = 3; k >= 0; --k) s->bytes += static_cast<char>((v.integer() >> (8 * k)) & 0xFF);
       } else
         rt.raise("bad-to-arg", {datatype_value(kind), v});
       return rt.make_series(Kind::binary, s);
@@ -228,10 +231,10 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
         c.kind = kind;
         return c;
       }
-      if (v.kind == Kind::map) return rt.make_list(kind, v.b.map->items);
+      if (v.kind == Kind::map) return rt.make_list(kind, v.map()->items);
       if (v.kind == Kind::object) {
         std::vector<Value> items;
-        Context* c = v.b.ctx;
+        Context* c = v.context();
         for (std::size_t k = 0; k < c->names.size(); ++k) {
           items.push_back(rt.make_word(c->names[k], Kind::set_word));
           items.push_back(c->values[k]);
@@ -253,13 +256,13 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
     case Kind::vector: {
       Value list = v;
       if (v.kind == Kind::integer) {
-        std::vector<Value> zeros(static_cast<std::size_t>(std::max<std::int64_t>(0, v.a.i)),
+        std::vector<Value> zeros(static_cast<std::size_t>(std::max<std::int64_t>(0, v.integer())),
                                  integer_value(0));
         return rt.make_list(Kind::vector, zeros);
       }
       if (!has_cells(v.kind)) rt.raise("bad-make-arg", {datatype_value(kind), v});
       Value c = rt.copy(list, false);
-      for (Value& x : c.b.ser->cells) {
+      for (Value& x : c.series()->cells) {
         x.flags = 0;
         if (!is_number(x.kind)) rt.raise("bad-make-arg", {datatype_value(kind), v});
       }
@@ -269,13 +272,13 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
     case Kind::image: {
       Value size = v;
       if (v.kind == Kind::list && series_length(v) >= 1)
-        size = v.b.ser->cells[static_cast<std::size_t>(v.index)];
-      if (size.kind != Kind::pair || size.a.xy.x < 0 || size.a.xy.y < 0 ||
-          static_cast<std::int64_t>(size.a.xy.x) * size.a.xy.y > (1 << 24))
+        size = v.series()->cells[static_cast<std::size_t>(v.index)];
+      if (size.kind != Kind::pair || size.pair().x < 0 || size.pair().y < 0 ||
+          static_cast<std::int64_t>(size.pair().x) * size.pair().y > (1 << 24))
         rt.raise("bad-make-arg", {datatype_value(kind), v});
       Series* s = rt.new_series();
-      s->width = size.a.xy.x;
-      s->height = size.a.xy.y;
+      s->width = size.pair().x;
+      s->height = size.pair().y;
       Value white;
       white.kind = Kind::tuple;
       white.extra = 4;
@@ -288,9 +291,9 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
     case Kind::map: {
       MapObj* m = rt.new_map();
       if (v.kind == Kind::map) {
-        m->items = v.b.map->items;
+        m->items = v.map()->items;
       } else if (is_block(v.kind)) {
-        Series* s = v.b.ser;
+        Series* s = v.series();
         std::size_t n = series_length(v);
         if (n % 2) rt.raise("bad-make-arg", {datatype_value(kind), v});
         for (std::size_t k = static_cast<std::size_t>(v.index); k + 1 < s->cells.size(); k += 2) {
@@ -326,8 +329,9 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       return rt.make_op(v);
     case Kind::function:
       if (v.kind == Kind::list && series_length(v) == 2)
-        return rt.make_function(Kind::function, v.b.ser->cells[static_cast<std::size_t>(v.index)],
-                                v.b.ser->cells[static_cast<std::size_t>(v.index) + 1]);
+        return rt.make_function(Kind::function,
+                                v.series()->cells[static_cast<std::size_t>(v.index)],
+                                v.series()->cells[static_cast<std::size_t>(v.index) + 1]);
       rt.raise("bad-make-arg", {datatype_value(kind), v});
     case Kind::none:
       return none_value();
@@ -337,8 +341,8 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       if (v.kind == Kind::integer || v.kind == Kind::float_) {
         Value t;
         t.kind = Kind::time;
-        t.a.d = v.kind == Kind::integer ? static_cast<double>(v.a.i) : v.a.d;
-        if (!is_time_seconds(t.a.d)) rt.raise("out-of-range", {v});
+        t.a.d = v.kind == Kind::integer ? static_cast<double>(v.integer()) : v.real();
+        if (!is_time_seconds(t.real())) rt.raise("out-of-range", {v});
         return t;
       }
       rt.raise("bad-to-arg", {datatype_value(kind), v});
@@ -349,14 +353,14 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
 
 Value n_make(Runtime& rt, Args a) {
   const Value& type = a[0];
-  if (type.kind == Kind::datatype) return convert(rt, static_cast<Kind>(type.a.i), a[1], true);
-  if (type.kind == Kind::object) return make_object(rt, type.b.ctx, a[1]);
+  if (type.kind == Kind::datatype) return convert(rt, type.datatype(), a[1], true);
+  if (type.kind == Kind::object) return make_object(rt, type.context(), a[1]);
   if (type.kind == Kind::map && is_block(a[1].kind)) {
     Value m = rt.copy(type, false);
     Value extra = convert(rt, Kind::map, a[1], true);
-    for (std::size_t k = 0; k < extra.b.map->items.size(); k += 2) {
-      m.b.map->items.push_back(extra.b.map->items[k]);
-      m.b.map->items.push_back(extra.b.map->items[k + 1]);
+    for (std::size_t k = 0; k < extra.map()->items.size(); k += 2) {
+      m.map()->items.push_back(extra.map()->items[k]);
+      m.map()->items.push_back(extra.map()->items[k + 1]);
     }
     return m;
   }
@@ -364,7 +368,7 @@ Value n_make(Runtime& rt, Args a) {
 }
 
 Value n_to(Runtime& rt, Args a) {
-  Kind kind = a[0].kind == Kind::datatype ? static_cast<Kind>(a[0].a.i) : a[0].kind;
+  Kind kind = a[0].kind == Kind::datatype ? a[0].datatype() : a[0].kind;
   return convert(rt, kind, a[1], false);
 }
 

@@ -9,13 +9,13 @@ namespace {
 Value n_cause_error(Runtime& rt, Args a) {
   std::vector<Value> args;
   if (is_block(a[2].kind)) {
-    for (std::size_t k = static_cast<std::size_t>(a[2].index); k < a[2].b.ser->cells.size(); ++k)
-      args.push_back(a[2].b.ser->cells[k]);
+    for (std::size_t k = static_cast<std::size_t>(a[2].index); k < a[2].series()->cells.size(); ++k)
+      args.push_back(a[2].series()->cells[k]);
   } else {
     args.push_back(a[2]);
   }
-  Value e = rt.make_error(rt.name_of(a[1].a.sym), std::move(args));
-  e.b.err->type = a[0].a.sym;
+  Value e = rt.make_error(rt.name_of(a[1].symbol()), std::move(args));
+  e.error()->type = a[0].symbol();
   rt.raise_value(e);
 }
 
@@ -36,13 +36,13 @@ const NativeDef errors_natives[] = {
 Value error_from_spec(Runtime& rt, const Value& spec) {
   if (is_string(spec.kind)) {
     Value e = rt.make_user_error(string_text(spec));
-    e.b.err->where = 0;  // set when the error is raised
+    e.error()->where = 0;  // set when the error is raised
     return e;
   }
   if (spec.kind == Kind::error) return spec;
   if (!is_block(spec.kind)) rt.raise("bad-make-arg", {datatype_value(Kind::error), spec});
   Value obj = make_object(rt, nullptr, spec);
-  Context* c = obj.b.ctx;
+  Context* c = obj.context();
   auto field = [&](std::uint32_t s) {
     int slot = c->find(rt.canon(s));
     return slot < 0 ? none_value() : c->values[static_cast<std::size_t>(slot)];
@@ -55,12 +55,12 @@ Value error_from_spec(Runtime& rt, const Value& spec) {
     args.push_back(v);
   }
   while (!args.empty() && args.back().kind == Kind::none) args.pop_back();
-  std::string id_name = is_word(id.kind) ? rt.name_of(id.a.sym) : "message";
+  std::string id_name = is_word(id.kind) ? rt.name_of(id.symbol()) : "message";
   Value e = rt.make_error(id_name, args);
-  if (is_word(type.kind)) e.b.err->type = type.a.sym;
+  if (is_word(type.kind)) e.error()->type = type.symbol();
   Value where = field(rt.sym.where);
-  e.b.err->where = is_word(where.kind) ? where.a.sym : 0;
-  if (is_word(type.kind) && !is_word(id.kind) && !args.empty()) e.b.err->id = rt.sym.message;
+  e.error()->where = is_word(where.kind) ? where.symbol() : 0;
+  if (is_word(type.kind) && !is_word(id.kind) && !args.empty()) e.error()->id = rt.sym.message;
   return e;
 }
 

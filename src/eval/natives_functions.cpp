@@ -15,19 +15,19 @@ Value n_does(Runtime& rt, Args a) {
 
 Value n_has(Runtime& rt, Args a) {
   std::vector<Value> spec{rt.make_word(rt.sym.local, Kind::refinement)};
-  for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k)
-    spec.push_back(a[0].b.ser->cells[k]);
+  for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].series()->cells.size(); ++k)
+    spec.push_back(a[0].series()->cells[k]);
   return rt.make_function(Kind::function, rt.make_list(Kind::list, std::move(spec)), a[1]);
 }
 
 void collect_set_words(Runtime& rt, const Value& list, std::vector<std::uint32_t>& out, int depth) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
-  for (std::size_t k = static_cast<std::size_t>(list.index); k < list.b.ser->cells.size(); ++k) {
-    const Value& c = list.b.ser->cells[k];
+  for (std::size_t k = static_cast<std::size_t>(list.index); k < list.series()->cells.size(); ++k) {
+    const Value& c = list.series()->cells[k];
     if (c.kind == Kind::set_word) {
       bool seen = false;
-      for (std::uint32_t s : out) seen = seen || rt.same_word(s, c.a.sym);
-      if (!seen) out.push_back(c.a.sym);
+      for (std::uint32_t s : out) seen = seen || rt.same_word(s, c.symbol());
+      if (!seen) out.push_back(c.symbol());
     } else if (c.kind == Kind::list || c.kind == Kind::group) {
       collect_set_words(rt, c, out, depth + 1);
     }
@@ -41,17 +41,17 @@ Value n_function(Runtime& rt, Args a) {
   std::vector<Value> spec;
   std::vector<std::uint32_t> declared;
   bool in_extern = false, has_local = false;
-  for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].b.ser->cells.size(); ++k) {
-    const Value& c = a[0].b.ser->cells[k];
-    if (c.kind == Kind::refinement && rt.same_word(c.a.sym, rt.sym.extern_)) {
+  for (std::size_t k = static_cast<std::size_t>(a[0].index); k < a[0].series()->cells.size(); ++k) {
+    const Value& c = a[0].series()->cells[k];
+    if (c.kind == Kind::refinement && rt.same_word(c.symbol(), rt.sym.extern_)) {
       in_extern = true;
       continue;
     }
     if (c.kind == Kind::refinement) {
       in_extern = false;
-      if (rt.same_word(c.a.sym, rt.sym.local)) has_local = true;
+      if (rt.same_word(c.symbol(), rt.sym.local)) has_local = true;
     }
-    if (is_word(c.kind)) declared.push_back(c.a.sym);
+    if (is_word(c.kind)) declared.push_back(c.symbol());
     if (!in_extern) spec.push_back(c);
   }
   bool first = true;
@@ -67,19 +67,19 @@ Value n_function(Runtime& rt, Args a) {
 }
 
 Value n_spec_of(Runtime& rt, Args a) {
-  Function* f = a[0].b.fn;
+  Function* f = a[0].function();
   if (!f->spec) return rt.make_list();
   return rt.make_series(Kind::list, f->spec);
 }
 
 Value n_body_of(Runtime& rt, Args a) {
-  Function* f = a[0].b.fn;
+  Function* f = a[0].function();
   if (!f->body) return none_value();
   return rt.make_series(Kind::list, f->body);
 }
 
 Value n_arity(Runtime& rt, Args a) {
-  if (on(a[1])) return integer_value(rt.option_arity(a[0], a[2].a.sym));
+  if (on(a[1])) return integer_value(rt.option_arity(a[0], a[2].symbol()));
   return integer_value(rt.arity(a[0]));
 }
 

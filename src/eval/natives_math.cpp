@@ -29,10 +29,10 @@ Value n_remainder(Runtime& rt, Args a) {
 }
 
 Value n_power(Runtime& rt, Args a) {
-  double x = a[0].kind == Kind::integer ? static_cast<double>(a[0].a.i) : a[0].a.d;
-  double y = a[1].kind == Kind::integer ? static_cast<double>(a[1].a.i) : a[1].a.d;
+  double x = a[0].kind == Kind::integer ? static_cast<double>(a[0].integer()) : a[0].real();
+  double y = a[1].kind == Kind::integer ? static_cast<double>(a[1].integer()) : a[1].real();
   double r = std::pow(x, y);
-  if (a[0].kind == Kind::integer && a[1].kind == Kind::integer && a[1].a.i >= 0) {
+  if (a[0].kind == Kind::integer && a[1].kind == Kind::integer && a[1].integer() >= 0) {
     if (std::fabs(r) > 2147483647.0) rt.raise("overflow");
     return integer_value(static_cast<std::int64_t>(r));
   }
@@ -47,13 +47,13 @@ Value n_negate(Runtime& rt, Args a) {
     case Kind::float_:
     case Kind::percent:
     case Kind::time:
-      v.a.d = -v.a.d;
+      v.a.d = -v.real();
       return v;
     case Kind::money:
       v.flags ^= Value::negative_money;
       return v;
     case Kind::pair:
-      return pair_value(-v.a.xy.x, -v.a.xy.y);
+      return pair_value(-v.pair().x, -v.pair().y);
     default:
       return v;
   }
@@ -63,17 +63,17 @@ Value n_abs(Runtime& rt, Args a) {
   Value v = a[0];
   switch (v.kind) {
     case Kind::integer:
-      return v.a.i < 0 ? arith(rt, '-', integer_value(0), v) : v;
+      return v.integer() < 0 ? arith(rt, '-', integer_value(0), v) : v;
     case Kind::float_:
     case Kind::percent:
     case Kind::time:
-      v.a.d = std::fabs(v.a.d);
+      v.a.d = std::fabs(v.real());
       return v;
     case Kind::money:
       v.flags &= static_cast<std::uint8_t>(~Value::negative_money);
       return v;
     case Kind::pair:
-      return pair_value(std::abs(v.a.xy.x), std::abs(v.a.xy.y));
+      return pair_value(std::abs(v.pair().x), std::abs(v.pair().y));
     default:
       return v;
   }
@@ -86,18 +86,18 @@ double as_double(const Value& v) {
 }
 
 Value n_even(Runtime&, Args a) {
-  if (a[0].kind == Kind::char_) return logic_value(a[0].a.ch % 2 == 0);
-  if (a[0].kind == Kind::integer) return logic_value(a[0].a.i % 2 == 0);
+  if (a[0].kind == Kind::char_) return logic_value(a[0].character() % 2 == 0);
+  if (a[0].kind == Kind::integer) return logic_value(a[0].integer() % 2 == 0);
   return logic_value(std::fmod(std::trunc(as_double(a[0])), 2.0) == 0);
 }
 
 Value n_odd(Runtime& rt, Args a) {
-  return logic_value(!n_even(rt, a).a.i);
+  return logic_value(!n_even(rt, a).logic());
 }
 
 Value n_zero(Runtime&, Args a) {
-  if (a[0].kind == Kind::pair) return logic_value(a[0].a.xy.x == 0 && a[0].a.xy.y == 0);
-  if (a[0].kind == Kind::char_) return logic_value(a[0].a.ch == 0);
+  if (a[0].kind == Kind::pair) return logic_value(a[0].pair().x == 0 && a[0].pair().y == 0);
+  if (a[0].kind == Kind::char_) return logic_value(a[0].character() == 0);
   if (a[0].kind == Kind::money) return logic_value(money_of(a[0]).is_zero());
   return logic_value(as_double(a[0]) == 0);
 }
@@ -262,7 +262,7 @@ void register_math_natives(Runtime& rt) {
   // logic, which are registered before.
   for (const OpDef& d : ops) {
     Value op = rt.make_op(rt.get_global(d.prefix));
-    op.b.fn->name = rt.intern(d.name);
+    op.function()->name = rt.intern(d.name);
     rt.set_global(d.name, op);
   }
 }
