@@ -162,6 +162,10 @@ void format_number_with_mask_to(std::string& out, const Number& value, std::stri
 }
 
 std::string format_named(const Number& value, std::string_view name, std::string_view locale) {
+  // A locale beyond the built-in ones is the locale of the format too: "std" of de-CH is
+  // de-CH's. (The built-in locales take the named formats of the current locale record.)
+  if (!locale.empty() && !key_equal(locale, "testing") && builtin_locales().find(locale) == nullptr)
+    return Locale::get(locale).format(value, name);
   return format_number_with_mask(value, named_format(name), locale);
 }
 
@@ -244,6 +248,42 @@ namespace {
 const engine::ResolvedLocale& english() {
   static const engine::ResolvedLocale* const en = engine::find_resolved_locale("en");
   return *en;
+}
+
+// The mask of a named format of a locale for a value: a money format of a pack locale takes
+// the digits of the value's currency ("std" of ja for EUR shows cents, for JPY none).
+std::string_view named_mask(const engine::ResolvedLocale& locale, std::string_view name,
+                            const Number& value) {
+  const std::optional<std::string_view> found = locale.data.formats.find(name);
+  if (!found)
+    raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+  if (locale.data.money_bases.empty() || !value.is_money() || value.money().currency == 0)
+    return *found;
+  const std::string_view code = value.money().code();
+  if (key_equal(code, locale.data.currency)) return *found;
+  const std::string* base = nullptr;
+  for (const auto& [n, mask] : locale.data.money_bases) {
+    if (key_equal(n, name)) base = &mask;
+  }
+  if (base == nullptr) return *found;
+  // The masks this thread made last, one per locale, format and currency.
+  struct Made {
+    const engine::ResolvedLocale* locale = nullptr;
+    const std::string* base = nullptr;
+    std::string code, mask;
+  };
+  thread_local std::array<Made, 8> made;
+  thread_local std::size_t next = 0;
+  for (const Made& m : made) {
+    if (m.locale == &locale && m.base == base && m.code == code) return m.mask;
+  }
+  Made& m = made[next];
+  next = (next + 1) % made.size();
+  m.locale = &locale;
+  m.base = base;
+  m.code = std::string(code);
+  m.mask = money_mask_with_digits(*base, code, key_equal(name, "cash"));
+  return m.mask;
 }
 
 }  // namespace
@@ -465,14 +505,7 @@ std::string Locale::format(const Number& value, std::string_view mask_or_name) c
 
 void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
   std::string_view mask = mask_or_name;
-  if (is_format_name(mask_or_name)) {
-    const std::optional<std::string_view> found = impl_->data.formats.find(mask_or_name);
-    if (!found) {
-      raise(ErrorCode::unknown_format, Category::user,
-            "Unknown format name: " + std::string(mask_or_name));
-    }
-    mask = *found;
-  }
+  if (is_format_name(mask_or_name)) mask = named_mask(*impl_, mask_or_name, value);
   const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
   engine::format_number_with_mask(value, *analysis, impl_->maps, out);
 }

@@ -83,6 +83,9 @@ class LocalePack {
 
   // The resolved data of a locale of the pack, read from the file; throws maskfmt::Error.
   LocaleData load(std::string_view tag) const;
+  // Whether a code point is a symbol or a separator (Unicode categories S and Z): a currency
+  // text that ends or begins with one ("€", "$") gets no currency spacing.
+  bool symbol_or_space(char32_t cp) const;
 
  private:
   struct Entry {
@@ -103,7 +106,13 @@ class LocalePack {
   std::map<std::string, std::size_t, KeyLess> index_;
   std::map<std::string, std::string, KeyLess> likely_, aliases_;
   std::map<std::string, CurrencyFraction, KeyLess> fractions_;
+  std::vector<std::pair<char32_t, char32_t>> symbol_ranges_;  // sorted, inclusive
 };
+
+// A money mask with the digits of a currency: the figures after the point become its digits,
+// the last of them its rounding increment when it has one. money_mask_with_digits("$$# ##0.",
+// "BHD", false) → "$$# ##0.000"; with "CHF" and cash → "$$# ##0.05". Without a pack, two digits.
+std::string money_mask_with_digits(std::string_view base, std::string_view code, bool cash);
 
 // The key of the locale nearest to a name among the built-in locales and the pack's: a built-in
 // key ("de" for "de-DE", which has no data of its own), a pack tag ("de-CH" for "de-CH-x-foo",

@@ -178,9 +178,13 @@ TEST(Parse, CurrencyTexts) {
       {"1.234,50 €", "# ##0.00\u00A0$$", "de", false, "EUR$1234.50000"},
       {"EUR 5", "$$$ 0", "en", true, "EUR$5.00000"},
       {"00123.4560 euros", "00000.0000 $$$$", "en", true, "EUR$123.45600"},
-      // Any plural form of the full name: format picks it from the value before rounding.
+      // Strict mode wants the plural form of the number shown; lenient mode takes any form.
       {"1 US dollar", "0 $$$$", "en", true, "USD$1.00000"},
-      {"1 US dollars", "0 $$$$", "en", true, "USD$1.00000"},
+      {"1 US dollars", "0 $$$$", "en", true,
+       "error: parse error at 11: expected the end of the text"},
+      {"1 US dollars", "0 $$$$", "en", false, "USD$1.00000"},
+      {"1.00 US dollars", "0.00 $$$$", "en", true, "USD$1.00000"},
+      {"20 долларов США", "0 $$$$", "ru", true, "USD$20.00000"},
       {"2 доллара США", "0 $$$$", "ru", true, "USD$2.00000"},
       {"ARS١", "$$$0", "ar", true, "ARS$1.00000"},
       // The currency run as the decimal separator.
