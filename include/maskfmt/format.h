@@ -60,6 +60,11 @@ std::string format_named(const Number& value, std::string_view name, std::string
 // The mask of a named format of the current locale, the `number` group first, then `money`;
 // throws the user Error "Unknown format name: xyz". named_format("DEC") → "# ##0.###".
 std::string named_format(std::string_view name);
+// The named format of a locale, the locale named as Locale::get takes it ("de-CH", "de_CH.UTF-8"):
+// named_format("std", "de-CH") → "$$ # ##0.00" (de-CH's own, with a no-break space). For an
+// empty name, the engine's test locale and the built-in locales, the current locale's, as
+// format_named takes it. Throws "Unknown format name: xyz" and the errors of Locale::get.
+std::string named_format(std::string_view name, std::string_view locale);
 
 // True when format() takes the text as a format name: one or more ASCII letters, nothing else.
 bool is_format_name(std::string_view text);

@@ -14,6 +14,7 @@
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "locale/locale_data.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -73,6 +74,20 @@ bool is_known_name(std::string_view name) {
   return false;
 }
 
+std::string locale_option(std::string_view name) {
+  try {
+    return resolve_locale_tag(name);
+  } catch (const Error& e) {
+    if (e.code() != ErrorCode::unknown_locale) throw;
+    raise(ErrorCode::unknown_locale, Category::user,
+          e.message() + "; maskfmt locales --all lists every locale");
+  }
+}
+
+bool is_builtin_locale(std::string_view key) {
+  return !key_equal(key, "testing") && builtin_locales().find(key) != nullptr;
+}
+
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale) {
   if (!locale.empty() && !key_equal(locale, "testing") &&
       builtin_locales().find(locale) == nullptr) {
@@ -101,9 +116,9 @@ int parse_command(Args args) {
   try {
     install_locale_data();
     if (const std::optional<std::string_view> given = parsed.value("locale")) {
-      r.locale = resolve_locale_key(*given);
-      // The engine's own test locale has no locale entry: it cannot become current.
-      if (r.locale != "testing") load_locale(r.locale);
+      r.locale = locale_option(*given);
+      // Only a built-in locale can become current; the others are used by name.
+      if (is_builtin_locale(r.locale)) load_locale(r.locale);
     }
     r.mask = resolve_mask(mask, r.locale);
   } catch (const Error& e) {

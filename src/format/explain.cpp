@@ -11,6 +11,7 @@
 
 #include "format/display_width.h"
 #include "format/mask.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -489,11 +490,13 @@ MaskExplanation explain_mask(std::string_view mask) {
   return e;
 }
 
-MaskExplanation explain_format(std::string_view mask_or_name) {
+MaskExplanation explain_format(std::string_view mask_or_name, std::string_view locale) {
   if (!is_format_name(mask_or_name)) return explain_mask(mask_or_name);
   std::string mask;
+  std::string key(locale_record().locale());
   try {
-    mask = named_format(mask_or_name);
+    if (!locale.empty()) key = resolve_locale_tag(locale);
+    mask = named_format(mask_or_name, locale);
   } catch (const Error& err) {
     MaskExplanation e;
     e.mask = mask_or_name;
@@ -501,8 +504,7 @@ MaskExplanation explain_format(std::string_view mask_or_name) {
     return e;
   }
   MaskExplanation e = explain_mask(mask);
-  e.named =
-      "named format " + std::string(mask_or_name) + " of " + std::string(locale_record().locale());
+  e.named = "named format " + std::string(mask_or_name) + " of " + key;
   return e;
 }
 

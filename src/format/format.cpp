@@ -149,6 +149,19 @@ std::string named_format(std::string_view name) {
   return std::string(*mask);
 }
 
+std::string named_format(std::string_view name, std::string_view locale) {
+  if (locale.empty() || key_equal(locale, "testing")) return named_format(name);
+  engine::ensure_locale_data();
+  const std::string key = resolve_locale_tag(locale);
+  // The built-in locales take the current locale's, as format_named does.
+  if (key_equal(key, "testing") || builtin_locales().find(key) != nullptr)
+    return named_format(name);
+  const std::optional<std::string_view> mask = Locale::get(key).named_format(name);
+  if (!mask)
+    raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+  return std::string(*mask);
+}
+
 std::string format_number_with_mask(const Number& value, std::string_view mask,
                                     std::string_view locale) {
   std::string out;
@@ -458,7 +471,7 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
 }
 
 std::vector<std::string_view> Locale::available() {
-  return builtin_locales().keys();
+  return available_locale_names();
 }
 
 std::string_view Locale::key() const {

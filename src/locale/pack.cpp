@@ -463,6 +463,20 @@ LocaleData LocalePack::load(std::string_view tag) const {
 // ---------------------------------------------------------------------------------------------
 // Resolution
 
+const std::vector<std::string_view>& available_locale_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out = builtin_locales().keys();
+    if (const LocalePack* pack = LocalePack::instance()) {
+      for (const std::string_view tag : pack->tags()) {
+        if (builtin_locales().find(tag) == nullptr && key_equal(resolve_locale_tag(tag), tag))
+          out.push_back(tag);
+      }
+    }
+    return out;
+  }();
+  return names;
+}
+
 std::string resolve_locale_tag(std::string_view name) {
   const LocalePack* pack = LocalePack::instance();
   if (pack == nullptr || name.empty()) return resolve_locale_key(name);

@@ -120,4 +120,9 @@ std::string money_mask_with_digits(std::string_view base, std::string_view code,
 // "Locale xx is not supported (available: ...)" for a name whose language CLDR lacks.
 std::string resolve_locale_tag(std::string_view name);
 
+// Every locale by the name that resolve_locale_tag gives it, each once: the built-in keys in
+// list order (ar de en es fr ru zh quv), then the pack's tags that resolve to themselves
+// (de-CH, pt-BR; not de-DE, which is de). Built once.
+const std::vector<std::string_view>& available_locale_names();
+
 }  // namespace maskfmt

@@ -71,7 +71,8 @@ TEST(CliFormat, Cases) {
     EXPECT_EQ(r.status, c.status) << shown << r.err;
   }
   EXPECT_EQ(run({"format", "-l", "xx", "0", "1"}).err,
-            "maskfmt format: Locale xx is not supported (available: ar de en es fr ru zh quv)\n");
+            "maskfmt format: Locale xx is not supported (available: ar de en es fr ru zh quv); "
+            "maskfmt locales --all lists every locale\n");
 }
 
 TEST(CliFormat, StreamsLongInput) {
