@@ -102,6 +102,10 @@ int format_command(Args args) {
       f.from_locale = from_locale ? locale_option(*from_locale) : locale;
       const std::string current = locale_record().locale();
       f.from = resolve_mask(*from, f.from_locale);
+      // By name for a pack locale, as parse takes it (each currency with its own digits).
+      if (is_format_name(*from) && !f.from_locale.empty() && !is_builtin_locale(f.from_locale) &&
+          f.from_locale != "testing")
+        f.from = std::string(*from);
       if (!current.empty()) load_locale(current);
     }
     // The engine's own test locale has no locale entry: it cannot become current.

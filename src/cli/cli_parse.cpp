@@ -121,6 +121,11 @@ int parse_command(Args args) {
       if (is_builtin_locale(r.locale)) load_locale(r.locale);
     }
     r.mask = resolve_mask(mask, r.locale);
+    // A named format of a pack locale goes to parse by name: its money formats read each
+    // currency with that currency's digits.
+    if (is_format_name(mask) && !r.locale.empty() && !is_builtin_locale(r.locale) &&
+        r.locale != "testing")
+      r.mask = std::string(mask);
   } catch (const Error& e) {
     if (e.message().starts_with("Unknown format name")) {
       r.failure = e.message();

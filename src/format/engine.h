@@ -123,6 +123,15 @@ struct FormatState {
   char mantissa_sign() const { return special ? sign_override : split.sign[0]; }
 };
 
+// The mask of a named format of a locale for a value: a money format of a pack locale with the
+// digits of the value's currency ("std" of ja shows cents for EUR, none for JPY). The view stays
+// valid until this thread asks again. Throws "Unknown format name: xyz".
+std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
+                            const Number& value);
+// The masks a money format of a pack locale may take for any currency, its own first; only
+// its own mask for other formats and locales.
+std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name);
+
 // Formats a value through an analysed mask with the given maps, appending to out. Throws the
 // engine's errors; on failure out is left as it was. With category set, it receives the plural
 // category of the last full currency name written ("$$$$"), none when there is none.

@@ -2,6 +2,7 @@
 // formats offered to users and the legend of the mask language.
 #include "maskfmt/format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -254,18 +255,9 @@ const ResolvedLocale& resolved_of(const Locale& locale) noexcept {
   return *locale.impl_;
 }
 
-}  // namespace engine
-
-namespace {
-
-const engine::ResolvedLocale& english() {
-  static const engine::ResolvedLocale* const en = engine::find_resolved_locale("en");
-  return *en;
-}
-
 // The mask of a named format of a locale for a value: a money format of a pack locale takes
 // the digits of the value's currency ("std" of ja for EUR shows cents, for JPY none).
-std::string_view named_mask(const engine::ResolvedLocale& locale, std::string_view name,
+std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
                             const Number& value) {
   const std::optional<std::string_view> found = locale.data.formats.find(name);
   if (!found)
@@ -281,7 +273,7 @@ std::string_view named_mask(const engine::ResolvedLocale& locale, std::string_vi
   if (base == nullptr) return *found;
   // The masks this thread made last, one per locale, format and currency.
   struct Made {
-    const engine::ResolvedLocale* locale = nullptr;
+    const ResolvedLocale* locale = nullptr;
     const std::string* base = nullptr;
     std::string code, mask;
   };
@@ -297,6 +289,31 @@ std::string_view named_mask(const engine::ResolvedLocale& locale, std::string_vi
   m.code = std::string(code);
   m.mask = money_mask_with_digits(*base, code, key_equal(name, "cash"));
   return m.mask;
+}
+
+std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name) {
+  std::vector<std::string> out;
+  const std::optional<std::string_view> own = locale.data.formats.find(name);
+  if (!own) return out;
+  out.emplace_back(*own);
+  for (const auto& [n, base] : locale.data.money_bases) {
+    if (!key_equal(n, name)) continue;
+    // Currencies of every fraction CLDR gives: none, two, three and four digits, and cash steps.
+    for (const char* code : {"JPY", "EUR", "BHD", "CLF", "CHF", "SEK"}) {
+      std::string mask = money_mask_with_digits(base, code, key_equal(name, "cash"));
+      if (std::find(out.begin(), out.end(), mask) == out.end()) out.push_back(std::move(mask));
+    }
+  }
+  return out;
+}
+
+}  // namespace engine
+
+namespace {
+
+const engine::ResolvedLocale& english() {
+  static const engine::ResolvedLocale* const en = engine::find_resolved_locale("en");
+  return *en;
 }
 
 }  // namespace
@@ -518,7 +535,7 @@ std::string Locale::format(const Number& value, std::string_view mask_or_name) c
 
 void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
   std::string_view mask = mask_or_name;
-  if (is_format_name(mask_or_name)) mask = named_mask(*impl_, mask_or_name, value);
+  if (is_format_name(mask_or_name)) mask = engine::named_mask(*impl_, mask_or_name, value);
   const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
   engine::format_number_with_mask(value, *analysis, impl_->maps, out);
 }

@@ -287,12 +287,20 @@ class Matcher {
       case Op::currency: {
         const auto s = static_cast<std::size_t>(t.size - 1);
         const std::vector<CurrencyText>& list = pl_.currency[s];
-        if (pos < end_) {
-          const auto b = static_cast<unsigned char>(text_[pos]);
+        // The currency spacing may stand before or after the text (the check that follows
+        // wants it exactly where format puts it).
+        const std::string& spacing = pl_.maps->currency_spacing;
+        const bool spaced_before = !spacing.empty() && starts_with(pos, spacing);
+        for (const std::size_t from :
+             {std::size_t{pos}, spaced_before ? pos + spacing.size() : std::size_t{end_}}) {
+          if (from >= end_) continue;
+          const auto b = static_cast<unsigned char>(text_[from]);
           for (std::uint32_t k = pl_.first[s][b]; k < pl_.first[s][b + 1u]; ++k) {
-            if (starts_with(pos, list[k].text)) {
-              add(static_cast<std::uint32_t>(pos + list[k].text.size()), Kind::currency, k);
-            }
+            if (!starts_with(from, list[k].text)) continue;
+            const std::size_t after = from + list[k].text.size();
+            add(static_cast<std::uint32_t>(after), Kind::currency, k);
+            if (!spacing.empty() && starts_with(after, spacing))
+              add(static_cast<std::uint32_t>(after + spacing.size()), Kind::currency, k);
           }
         }
         if (alts_.size() == first) {
@@ -1023,7 +1031,28 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
   const std::string_view mask =
       is_format_name(mask_or_name) ? std::string_view(named) : mask_or_name;
   const auto analysis = engine::program_cache.analysis(mask);
-  return engine::parse_number_with_mask(text, analysis, maps, options);
+  if (!is_format_name(mask_or_name) || locale.empty() || key_equal(locale, "testing") ||
+      builtin_locales().find(locale) != nullptr) {
+    return engine::parse_number_with_mask(text, analysis, maps, options);
+  }
+  // A money format of a pack locale writes each currency with its own digits: a text that the
+  // locale's own mask does not read is read through the other masks the format takes, and kept
+  // when that mask is the one the format writes for the currency read.
+  try {
+    return engine::parse_number_with_mask(text, analysis, maps, options);
+  } catch (const ParseError&) {
+    const engine::ResolvedLocale& resolved = engine::resolved_of(Locale::get(locale));
+    const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
+    for (std::size_t k = 1; k < masks.size(); ++k) {
+      try {
+        const Number value = engine::parse_number_with_mask(
+            text, engine::program_cache.analysis(masks[k]), maps, options);
+        if (engine::named_mask(resolved, mask_or_name, value) == masks[k]) return value;
+      } catch (const ParseError&) {
+      }
+    }
+    throw;
+  }
 }
 
 Number Mask::parse(std::string_view text, std::string_view locale,

@@ -389,3 +389,34 @@ TEST(Parse, HostileTextsGiveAValueOrAnError) {
 }
 
 }  // namespace
+
+// Every exponent form format writes reads back, in strict mode too: the sign after the exponent
+// digits, leading zeros of a superscript exponent, the locale's digits in the exponent, and an
+// exponent followed by currency text.
+TEST(Parse, EveryExponentFormFormatWrites) {
+  maskfmt::install_locale_data();
+  struct Form {
+    const char* mask;
+    const char* value;
+  };
+  const Form forms[] = {
+      {"0.0000E 1-", "0.00012345"}, {"0.0000E 1-", "-12345"}, {"0x00", "0.00012345"},
+      {"0x000", "-12345"},          {"0.0E 0", "12345"},      {"/0E5$$", "EUR$12345"},
+      {"0.0E0$$", "EUR$12345"},     {"0E0 $$$$", "EUR$12"},   {"+0.0E-0", "-0.000123"},
+  };
+  for (const char* locale : {"en", "ar", "testing", "fa", "de-CH", "es-MX"}) {
+    for (const Form& f : forms) {
+      const std::string text = maskfmt::format(maskfmt::read_number(f.value), f.mask, locale);
+      for (const bool strict : {false, true}) {
+        try {
+          const maskfmt::Number back =
+              maskfmt::parse(text, f.mask, locale, ParseOptions{.strict = strict});
+          EXPECT_EQ(maskfmt::format(back, f.mask, locale), text)
+              << f.mask << " in " << locale << (strict ? " (strict)" : "");
+        } catch (const maskfmt::Error& e) {
+          ADD_FAILURE() << f.mask << " in " << locale << ": \"" << text << "\": " << e.message();
+        }
+      }
+    }
+  }
+}
