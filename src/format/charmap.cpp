@@ -362,23 +362,29 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
     raise(ErrorCode::unknown_currency, Category::user,
           "Currency " + std::string(query.code) + " has no names in locale " + maps.name);
   }
+  return currency_text_of(*entry, size,
+                          size == 4 ? plural_category(maps, query) : std::optional<Plural>());
+}
+
+std::string_view currency_text_of(const CurrencyEntry& entry, int size,
+                                  std::optional<Plural> category) {
   std::optional<std::string_view> text;
   switch (size) {
     case 1:
-      text = entry->get(CurrencyKey::char_);
-      if (!text) text = entry->get(CurrencyKey::std_);
+      text = entry.get(CurrencyKey::char_);
+      if (!text) text = entry.get(CurrencyKey::std_);
       break;
     case 2:
-      text = entry->get(CurrencyKey::std_);
+      text = entry.get(CurrencyKey::std_);
       break;
     case 3:
       break;
     default:
       // An entry without any name form (ar BGL) shows the code rather than nothing.
-      text = currency_name_form(*entry, plural_category(maps, query));
+      text = currency_name_form(entry, category);
       break;
   }
-  return text ? *text : entry->code();
+  return text ? *text : entry.code();
 }
 
 void CharMaps::resolve() {

@@ -175,6 +175,12 @@ std::optional<Plural> plural_category(const CharMaps& maps, const CurrencyQuery&
 std::optional<std::string_view> currency_name_form(const CurrencyEntry& entry,
                                                    std::optional<Plural> category);
 
+// The choice behind get_currency, for one currency entry and a run of size 1 to 4: the plural
+// category picks the full name's form (none: the general form). Formatting and parsing both
+// take their currency texts from here.
+std::string_view currency_text_of(const CurrencyEntry& entry, int size,
+                                  std::optional<Plural> category);
+
 // A locale resolved once: its data and the character maps built from it. Immutable once
 // registered and never freed, so that a pointer to it (what maskfmt::Locale holds) stays valid
 // for the whole run; the maps point into their own tables, so it never moves either.
