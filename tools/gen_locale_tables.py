@@ -475,6 +475,12 @@ def pattern_to_mask(pattern, accounting=False):
     mask = convert(positive)
     if accounting and negative.strip().startswith("(") or (accounting and "(" in negative):
         return "(" + mask + ")"
+    # CLDR writes a negative number as "-" before the whole pattern unless a negative pattern
+    # says otherwise: where text comes before the digits ("¤#,##0.00", "%#,##0"), a sign place
+    # in front keeps the minus there ("-₹12,34,567.89", not "₹-12,34,567.89").
+    first_digit = min((positive.find(c) for c in "#0123456789" if c in positive), default=0)
+    if positive[:first_digit].strip() and (not negative or negative.lstrip().startswith("-")):
+        return "-" + mask
     return mask
 
 
