@@ -142,8 +142,8 @@ void add_summary(MaskExplanation& e, const MaskAnalysis& a) {
         "fraction digits");
   } else {
     e.summary.push_back(
-        "significant mode (no decimal separator): the figures count significant digits and "
-        "the value places the decimal point");
+        "significant mode (no decimal separator): the required figures count significant "
+        "digits and the value places the decimal point");
   }
   std::string whole = "whole part: " + plural(a.max[0], "digit place", "digit places") + ", " +
                       std::to_string(a.min[0]) + " required";
@@ -175,11 +175,24 @@ void add_summary(MaskExplanation& e, const MaskAnalysis& a) {
     if (a.multiplier != 0)
       r += " (after the value is multiplied by " + std::to_string(a.multiplier) + ")";
     e.summary.push_back(r);
+  } else if (a.fractional()) {
+    // With an exponent the mantissa is rounded to the fraction figures of the mask.
+    std::string r = "rounding: half to even, the mantissa to " +
+                    plural(a.max[1], "fraction digit", "fraction digits");
+    if (a.rounding[1] > 1) r += ", the last ones to a multiple of " + shortest(a.rounding[1]);
+    e.summary.push_back(r);
   } else {
-    const int digits = a.max[0] + (a.fractional() ? a.max[1] : 0);
-    std::string r =
-        "rounding: half to even, to " + plural(digits, "significant digit", "significant digits");
-    const double rd = a.rounding[a.fractional() ? 1 : 0];
+    // Significant mode rounds to the required digits; "#" places show the zeros that the
+    // rounding leaves ("# ##0" writes 1234.5 as 1,000).
+    const int digits = a.min[0];
+    std::string r = digits == 0
+                        ? std::string(
+                              "rounding: half to even, to no significant digit (a value shows "
+                              "as 0 or as the power of ten above it)")
+                        : "rounding: half to even, to " +
+                              plural(digits, "significant digit", "significant digits") +
+                              " (the required ones)";
+    const double rd = a.rounding[0];
     if (rd > 1) r += ", the last ones to a multiple of " + shortest(rd);
     e.summary.push_back(r);
   }
