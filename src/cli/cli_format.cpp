@@ -60,6 +60,8 @@ struct Formatter : LineResults {
   std::string_view locale;
   std::optional<std::string> from;  // the mask the values were written through (--from)
   std::string from_locale;
+  std::optional<Locale> object;  // the pack locale of a named format
+  std::string name;              // that format's name
 
   // Formats one value; line is its line on standard input, 0 for an argument.
   void one(std::string_view text, long long line) {
@@ -69,7 +71,12 @@ struct Formatter : LineResults {
       // line too) allowed. Appends straight to the pending output; a failing call leaves it
       // untouched.
       const Number value = from ? parse(text, *from, from_locale) : read_number(text);
-      format_number_with_mask_to(out, value, mask, locale);
+      if (object) {
+        // A named format of a pack locale: its money formats take the value's currency digits.
+        object->format_to(out, value, name);
+      } else {
+        format_number_with_mask_to(out, value, mask, locale);
+      }
       out += '\n';
     });
   }
@@ -87,19 +94,31 @@ int format_command(Args args) {
   try {
     install_locale_data();
     if (const std::optional<std::string_view> given = parsed.value("locale")) {
-      locale = resolve_locale_tag(*given);
+      locale = locale_option(*given);
     }
     if (const std::optional<std::string_view> from = parsed.value("from")) {
       // A named format of the texts' locale.
       const std::optional<std::string_view> from_locale = parsed.value("from-locale");
-      f.from_locale = from_locale ? resolve_locale_tag(*from_locale) : locale;
+      f.from_locale = from_locale ? locale_option(*from_locale) : locale;
       f.from = resolve_mask(*from, f.from_locale);
+      // By name for a pack locale, as parse takes it (each currency with its own digits).
+      if (is_format_name(*from) && !f.from_locale.empty() && !is_builtin_locale(f.from_locale) &&
+          f.from_locale != "testing")
+        f.from = std::string(*from);
     }
     // The engine's own test locale has no locale entry: it does not become current.
     const bool builtin = locale.empty() || locale == "testing" || builtin_locales().find(locale);
     if (builtin && !locale.empty() && locale != "testing") load_locale(locale);
     f.locale = locale;
-    f.mask = resolve_mask(mask, locale);
+    if (!builtin) {
+      f.mask = resolve_mask(mask, locale);
+      if (is_format_name(mask)) {
+        f.object = Locale::get(locale);
+        f.name = std::string(mask);
+      }
+    } else {
+      f.mask = resolve_mask(mask, locale);
+    }
   } catch (const Error& e) {
     // A name the locale does not define fails each value (status 1, as a value would); any
     // other error (a locale, a mask) ends the command with bad usage.

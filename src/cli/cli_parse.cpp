@@ -14,6 +14,7 @@
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "locale/locale_data.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -66,6 +67,20 @@ struct Reader : LineResults {
 
 }  // namespace
 
+std::string locale_option(std::string_view name) {
+  try {
+    return resolve_locale_tag(name);
+  } catch (const Error& e) {
+    if (e.code() != ErrorCode::unknown_locale) throw;
+    raise(ErrorCode::unknown_locale, Category::user,
+          e.message() + "; maskfmt locales --all lists every locale");
+  }
+}
+
+bool is_builtin_locale(std::string_view key) {
+  return !key_equal(key, "testing") && builtin_locales().find(key) != nullptr;
+}
+
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale) {
   // The library's rule: a name is a named format of the locale that formats. The engine's test
   // locale has no named formats: it takes the current locale's.
@@ -83,11 +98,16 @@ int parse_command(Args args) {
   try {
     install_locale_data();
     if (const std::optional<std::string_view> given = parsed.value("locale")) {
-      r.locale = resolve_locale_key(*given);
-      // The engine's own test locale has no locale entry: it cannot become current.
-      if (r.locale != "testing") load_locale(r.locale);
+      r.locale = locale_option(*given);
+      // Only a built-in locale can become current; the others are used by name.
+      if (is_builtin_locale(r.locale)) load_locale(r.locale);
     }
     r.mask = resolve_mask(mask, r.locale);
+    // A named format of a pack locale goes to parse by name: its money formats read each
+    // currency with that currency's digits.
+    if (is_format_name(mask) && !r.locale.empty() && !is_builtin_locale(r.locale) &&
+        r.locale != "testing")
+      r.mask = std::string(mask);
   } catch (const Error& e) {
     // A name the locale does not define fails each value (status 1, as a value would); any
     // other error (a locale, a mask) ends the command with bad usage.

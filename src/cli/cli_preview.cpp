@@ -66,7 +66,7 @@ std::vector<std::string> locales_of(const ParsedArgs& parsed) {
     while (true) {
       const std::size_t comma = rest.find(',');
       const std::string_view one = rest.substr(0, comma);
-      if (!one.empty()) keys.push_back(resolve_locale_key(one));
+      if (!one.empty()) keys.push_back(locale_option(one));
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }
@@ -85,7 +85,8 @@ std::string language_of(std::string_view key) {
   if (key == "quv") return "Quv";
   if (key == "testing") return "testing";
   const LocaleEntry* entry = find_locale(key);
-  return entry != nullptr ? std::string(entry->lang_name) : std::string();
+  if (entry != nullptr) return std::string(entry->lang_name);
+  return std::string(Locale::get(key).language_name());
 }
 
 bool has_right_to_left(std::string_view s) {
@@ -273,7 +274,11 @@ int preview_command(Args args) {
       Cell cell;
       try {
         if (!row_mask) raise(Category::user, row_error);
-        cell.text = format_number_with_mask(read_number(v), *row_mask, key);
+        const Number value = read_number(v);
+        // A pack locale's money formats take the digits of each value's currency.
+        cell.text = is_format_name(mask) && key != "testing" && !is_builtin_locale(key)
+                        ? Locale::get(key).format(value, mask)
+                        : format_number_with_mask(value, *row_mask, key);
       } catch (const Error& e) {
         cell = {e.message(), true};
         all_ok = false;

@@ -73,13 +73,17 @@ TEST(CliOptions, BadUsage) {
       {{"locales", "--", "-a"}, "maskfmt locales: unexpected argument -a"},
       // Locale names: an empty one is an error, an unknown one lists the available ones.
       {{"format", "-l", "", "0", "1"},
-       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv); maskfmt "
+       "locales --all lists every locale"},
       {{"format", "--locale=", "0", "1"},
-       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv); maskfmt "
+       "locales --all lists every locale"},
       {{"format", "-l", "xx_XX", "0", "1"},
-       "maskfmt format: Locale xx_XX is not supported (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale xx_XX is not supported (available: ar de en es fr ru zh quv); "
+       "maskfmt locales --all lists every locale"},
       {{"format", "-l", "x\x1b[2J", "0", "1"},
-       "maskfmt format: Locale x\\x1B[2J is not supported (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale x\\x1B[2J is not supported (available: ar de en es fr ru zh quv); "
+       "maskfmt locales --all lists every locale"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);
