@@ -39,8 +39,8 @@ struct MaskAnalysis;
 // ASCII letters (no mask is: a mask needs a figure). Named formats come from the current
 // locale's formats, also when another locale is given; the locale (empty: the current one)
 // provides digits, symbols and currency texts.
-// format(Number(123.4567), "# #0.00") → "1,23.46" in en; format(x, "pct") throws
-// "Unknown format name: pct".
+// format(Number(123.4567), "# #0.00") → "1,23.46" in en; format(Number(0.256), "pct") → "26%"
+// in en (names in any letter case); format(x, "pcts") throws "Unknown format name: pcts".
 std::string format(const Number& value, std::string_view mask_or_name,
                    std::string_view locale = {});
 
