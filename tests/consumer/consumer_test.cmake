@@ -37,10 +37,15 @@ if(NOT step_output STREQUAL expected)
   message(FATAL_ERROR "pkg-config consumer printed:\n${step_output}\nexpected:\n${expected}")
 endif()
 
-# The README shows this program as its library example: keep the two the same.
+# docs/library.md shows this program and what it prints as the library's example: keep them the
+# same.
 file(READ ${SOURCE_DIR}/main.cpp program)
-file(READ ${SOURCE_DIR}/../../../README.md readme)
-string(FIND "${readme}" "${program}" at)
+file(READ ${SOURCE_DIR}/../../../docs/library.md page)
+string(FIND "${page}" "${program}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "README.md does not show tests/consumer/project/main.cpp as it is")
+  message(FATAL_ERROR "docs/library.md does not show tests/consumer/project/main.cpp as it is")
+endif()
+string(FIND "${page}" "It prints:\n\n```\n${expected}```" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "docs/library.md does not show what the program prints as it is")
 endif()
