@@ -40,7 +40,11 @@ void usage(std::FILE* out) {
     std::fprintf(out, "  %-15.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
   }
-  std::fputs("\nRun 'maskfmt COMMAND --help' for the options of one command.\n", out);
+  std::fputs(
+      "\nRun 'maskfmt COMMAND --help' for the options of one command.\n"
+      "\nResults are written as the mask makes them: its literal text as given, control\n"
+      "characters included. Messages show control characters as \\xHH.\n",
+      out);
 }
 
 }  // namespace
