@@ -44,7 +44,7 @@ std::optional<std::string> read_list(std::string_view path) {
   std::string text;
   if (path == "-") {
     if (read_stdin(text)) return text;
-    std::fputs("maskfmt check: cannot read standard input (or it is larger than 64 MiB)\n", stderr);
+    report_error("check", "cannot read standard input (or it is larger than 64 MiB)");
     return std::nullopt;
   }
   const std::string name(path);
@@ -65,9 +65,7 @@ std::optional<std::string> read_list(std::string_view path) {
   const int error = errno;
   if (file != nullptr) std::fclose(file);
   if (ok) return text;
-  const std::string line = "maskfmt check: cannot read " + printable(name, LineFeed::escape) +
-                           ": " + std::strerror(error) + "\n";
-  std::fputs(line.c_str(), stderr);
+  report_error("check", "cannot read " + name + ": " + std::strerror(error));
   return std::nullopt;
 }
 

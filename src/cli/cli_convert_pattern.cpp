@@ -28,10 +28,8 @@ constexpr const char* usage_text =
 
 constexpr CommandSpec spec{"convert-pattern", usage_text, {}, 1, 1};
 
-void error_line(const std::string& message) {
-  const std::string line =
-      "maskfmt convert-pattern: " + printable(message, LineFeed::escape) + "\n";
-  std::fputs(line.c_str(), stderr);
+void error_line(std::string_view message) {
+  report_error("convert-pattern", message);
 }
 
 }  // namespace

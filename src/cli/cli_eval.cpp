@@ -40,8 +40,7 @@ int eval_command(Args args) {
   std::string code;
   if (parsed.operands[0] == "-") {
     if (!read_stdin(code)) {
-      std::fputs("maskfmt eval: cannot read standard input (or it is larger than 64 MiB)\n",
-                 stderr);
+      report_error("eval", "cannot read standard input (or it is larger than 64 MiB)");
       return 1;
     }
   } else {

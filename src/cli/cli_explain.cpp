@@ -47,8 +47,7 @@ int explain_command(Args args) {
     }
     if (locale != "testing") load_locale(locale);
   } catch (const Error& e) {
-    const std::string line = "maskfmt explain: " + printable(e.message(), LineFeed::escape) + "\n";
-    std::fputs(line.c_str(), stderr);
+    report_error("explain", e.message());
     return 2;
   }
   const engine::MaskExplanation e = engine::explain_format(parsed.operands[0]);

@@ -152,13 +152,13 @@ int format_command(Args args) {
       f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
     }
   } catch (const Error& e) {
-    if (e.message().starts_with("Unknown format name")) {
-      f.failure = e.message();
-    } else {
-      const std::string line = "maskfmt format: " + printable(e.message(), LineFeed::escape) + "\n";
-      std::fputs(line.c_str(), stderr);
+    // A name the locale does not define fails each value (status 1, as a value would); any
+    // other error (a locale, a mask) ends the command with bad usage.
+    if (e.code() != ErrorCode::unknown_format) {
+      report_error("format", e.message());
       return 2;
     }
+    f.failure = e.message();
   }
 
   FieldOptions fields;

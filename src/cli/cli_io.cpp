@@ -98,11 +98,22 @@ int finish_output(std::string_view command, int status) {
   flush_out();
   if (write_errno == 0) return status;
   if (write_errno != EPIPE) {
-    const std::string line = "maskfmt " + std::string(command) +
-                             ": cannot write standard output: " + std::strerror(write_errno) + "\n";
-    std::fputs(line.c_str(), stderr);
+    report_error(command,
+                 std::string("cannot write standard output: ") + std::strerror(write_errno));
   }
   return 1;
+}
+
+void report_error(std::string_view command, std::string_view message) {
+  std::string line = "maskfmt";
+  if (!command.empty()) {
+    line += ' ';
+    line += command;
+  }
+  line += ": ";
+  line += printable(message, LineFeed::escape);
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
 }
 
 bool read_stdin(std::string& text) {
@@ -199,9 +210,7 @@ int answer_values(std::string_view command, LineResults& results,
     for (std::string_view v : values) one(v, 0);
     results.flush();
   } else if (!stream_stdin_lines(results, one)) {
-    const std::string line = "maskfmt " + std::string(command) +
-                             ": cannot read standard input: " + std::strerror(errno) + "\n";
-    std::fputs(line.c_str(), stderr);
+    report_error(command, std::string("cannot read standard input: ") + std::strerror(errno));
     return 1;
   }
   return results.all_ok ? 0 : 1;

@@ -48,6 +48,12 @@ class PrintableStream : public std::ostream {
 // Standard input beyond this many bytes is refused.
 inline constexpr std::size_t max_stdin_bytes = 64u << 20;
 
+// The one way the program reports an error: "maskfmt COMMAND: MESSAGE" on one line of standard
+// error ("maskfmt: MESSAGE" when command is empty), with the message made printable since it
+// may quote the user's text. report_error("format", "Unsupported locale xx") prints
+// "maskfmt format: Unsupported locale xx".
+void report_error(std::string_view command, std::string_view message);
+
 // Reads all of standard input into text; false when it cannot be read or passes max_stdin_bytes.
 bool read_stdin(std::string& text);
 

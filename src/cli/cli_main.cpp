@@ -1,6 +1,7 @@
 // maskfmt command-line program: dispatches to one subcommand.
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,8 +67,7 @@ int main(int argc, char** argv) {
   for (const Command& c : commands) {
     if (c.name == name) return maskfmt::cli::finish_output(c.name, c.run(args));
   }
-  const std::string shown = maskfmt::cli::printable(name, maskfmt::cli::LineFeed::escape);
-  std::fprintf(stderr, "maskfmt: unknown command '%s'\n", shown.c_str());
+  maskfmt::cli::report_error({}, "unknown command '" + std::string(name) + "'");
   usage(stderr);
   return 2;
 }

@@ -40,12 +40,7 @@ const OptionSpec* find_long(const CommandSpec& spec, std::string_view name) {
 int usage_error(const CommandSpec& spec, std::initializer_list<std::string_view> pieces) {
   std::string message;
   for (std::string_view piece : pieces) message.append(piece);
-  std::string line = "maskfmt ";
-  line.append(spec.name);
-  line.append(": ");
-  line.append(printable(message, LineFeed::escape));
-  line.push_back('\n');
-  std::fputs(line.c_str(), stderr);
+  report_error(spec.name, message);
   std::fputs(spec.usage, stderr);
   return 2;
 }

@@ -120,13 +120,13 @@ int parse_command(Args args) {
     }
     r.mask = resolve_mask(mask, r.locale);
   } catch (const Error& e) {
-    if (e.message().starts_with("Unknown format name")) {
-      r.failure = e.message();
-    } else {
-      const std::string line = "maskfmt parse: " + printable(e.message(), LineFeed::escape) + "\n";
-      std::fputs(line.c_str(), stderr);
+    // A name the locale does not define fails each value (status 1, as a value would); any
+    // other error (a locale, a mask) ends the command with bad usage.
+    if (e.code() != ErrorCode::unknown_format) {
+      report_error("parse", e.message());
       return 2;
     }
+    r.failure = e.message();
   }
 
   FieldOptions fields;

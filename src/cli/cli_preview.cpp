@@ -56,8 +56,7 @@ struct Row {
 };
 
 void error_line(std::string_view message) {
-  const std::string line = "maskfmt preview: " + printable(message, LineFeed::escape) + "\n";
-  std::fputs(line.c_str(), stderr);
+  report_error("preview", message);
 }
 
 // The locales of the table: the list given with -l (each resolved), or the built-in list.

@@ -47,8 +47,7 @@ int read_command(Args args) {
   std::string text;
   if (arg == "-") {
     if (!read_stdin(text)) {
-      std::fputs("maskfmt read: cannot read standard input (or it is larger than 64 MiB)\n",
-                 stderr);
+      report_error("read", "cannot read standard input (or it is larger than 64 MiB)");
       return 1;
     }
   } else {
