@@ -163,8 +163,7 @@ int format_command(Args args) {
 
   FieldOptions fields;
   if (const std::optional<std::string> bad = field_options(parsed, fields)) {
-    const std::string line = "maskfmt format: " + printable(*bad, LineFeed::escape) + "\n";
-    std::fputs(line.c_str(), stderr);
+    report_error("format", *bad);
     return 2;
   }
   if (fields.active) {

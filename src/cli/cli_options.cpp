@@ -47,12 +47,8 @@ int usage_error(const CommandSpec& spec, std::initializer_list<std::string_view>
 
 // An unknown option that is most likely a value: names the way to pass it, without the usage.
 int value_hint(const CommandSpec& spec, std::string_view arg) {
-  const std::string shown = printable(arg, LineFeed::escape);
-  std::string line = "maskfmt ";
-  line.append(spec.name);
-  line.append(": unknown option ").append(shown);
-  line.append(" (a value that starts with \"-\" goes after \"--\")\n");
-  std::fputs(line.c_str(), stderr);
+  report_error(spec.name, std::string("unknown option ") + std::string(arg) +
+                              " (a value that starts with \"-\" goes after \"--\")");
   return 2;
 }
 

@@ -131,8 +131,7 @@ int parse_command(Args args) {
 
   FieldOptions fields;
   if (const std::optional<std::string> bad = field_options(parsed, fields)) {
-    const std::string line = "maskfmt parse: " + printable(*bad, LineFeed::escape) + "\n";
-    std::fputs(line.c_str(), stderr);
+    report_error("parse", *bad);
     return 2;
   }
   if (fields.active) {
