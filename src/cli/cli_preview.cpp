@@ -26,6 +26,7 @@ constexpr const char* usage_text =
     "locale, one column per value, aligned by display width (wide CJK characters take two\n"
     "columns; right-to-left text is isolated so that it keeps its direction). MASK is a mask or\n"
     "one of the names dec sci eng pct std acct, which take each locale's own named format.\n"
+    "The cells hold the results as the mask makes them, its literal text as given.\n"
     "Default values: 1234567.891 -0.5 0 0.005 EUR$1234.5 1.#INF\n"
     "  -l, --locale LOCALES  comma-separated locales instead of the built-in ones (de,fr_CH,ZH)\n"
     "  -a, --all             every locale, the formatting engine's test locale included\n"
