@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +145,21 @@ void translate(std::exception_ptr p) {
   }
 }
 
+// A new Python str of UTF-8 text; ASCII text (most results) is copied without decoding.
+PyObject* new_str(std::string_view t) {
+  bool ascii = true;
+  for (const char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  PyObject* s;
+  if (ascii) {
+    s = PyUnicode_New(static_cast<py::ssize_t>(t.size()), 127);
+    if (s != nullptr) std::memcpy(PyUnicode_DATA(s), t.data(), t.size());
+  } else {
+    s = PyUnicode_DecodeUTF8(t.data(), static_cast<py::ssize_t>(t.size()), "strict");
+  }
+  if (s == nullptr) throw py::error_already_set();
+  return s;
+}
+
 // A new 1-D object array of n Python strings made from a text column; null rows are None.
 py::array strings_of(const maskfmt::TextColumn& c) {
   const std::size_t n = c.size();
@@ -151,9 +167,7 @@ py::array strings_of(const maskfmt::TextColumn& c) {
   auto** items = static_cast<PyObject**>(out.mutable_data());
   for (std::size_t i = 0; i < n; ++i) {
     if (c.is_null(i)) continue;  // NumPy filled the array with None
-    const std::string_view t = c.text(i);
-    PyObject* s = PyUnicode_DecodeUTF8(t.data(), static_cast<py::ssize_t>(t.size()), "strict");
-    if (s == nullptr) throw py::error_already_set();
+    PyObject* s = new_str(c.text(i));
     Py_XDECREF(items[i]);
     items[i] = s;
   }
@@ -188,6 +202,39 @@ const std::uint8_t* validity(
   return valid->data();
 }
 
+// Formats a column in chunks: each chunk without the GIL (format(start, count) returns its text
+// column), then its strings made with the GIL while its texts are still in the cache. Rows of
+// errors are numbered in the whole column.
+template <class Format>
+py::tuple format_chunked(std::size_t n, Format format) {
+  constexpr std::size_t chunk = 1 << 15;
+  py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+  auto** items = static_cast<PyObject**>(out.mutable_data());
+  std::vector<maskfmt::RowError> errors;
+  maskfmt::TextColumn c;
+  for (std::size_t start = 0; start < n; start += chunk) {
+    const std::size_t count = std::min(chunk, n - start);
+    try {
+      py::gil_scoped_release release;
+      c = format(start, count);
+    } catch (const maskfmt::ColumnError& e) {
+      throw maskfmt::ColumnError(
+          e.row() + start, maskfmt::Error(e.code(), e.category(), e.reason(), e.id()), e.offset());
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (c.is_null(i)) continue;  // NumPy filled the array with None
+      PyObject* s = new_str(c.text(i));
+      Py_XDECREF(items[start + i]);
+      items[start + i] = s;
+    }
+    for (maskfmt::RowError& e : c.errors) {
+      e.row += start;
+      errors.push_back(std::move(e));
+    }
+  }
+  return py::make_tuple(out, errors_of(errors));
+}
+
 py::tuple format_doubles(const py::array_t<double, py::array::c_style | py::array::forcecast>& a,
                          const maskfmt::Mask& mask, const maskfmt::Locale& locale,
                          const std::optional<py::array_t<std::uint8_t, py::array::c_style>>& valid,
@@ -195,13 +242,11 @@ py::tuple format_doubles(const py::array_t<double, py::array::c_style | py::arra
   const std::size_t n = static_cast<std::size_t>(a.size());
   const double* data = a.data();
   const std::uint8_t* v = validity(valid, n);
-  maskfmt::TextColumn c;
-  {
-    py::gil_scoped_release release;
-    c = maskfmt::format_column(std::span<const double>(data, n), mask, locale, v,
-                               options_of(null_errors));
-  }
-  return py::make_tuple(strings_of(c), errors_of(c.errors));
+  const ColumnOptions options = options_of(null_errors);
+  return format_chunked(n, [&](std::size_t start, std::size_t count) {
+    return maskfmt::format_column(std::span<const double>(data + start, count), mask, locale,
+                                  v == nullptr ? nullptr : v + start, options);
+  });
 }
 
 py::tuple format_int64s(
@@ -211,13 +256,11 @@ py::tuple format_int64s(
   const std::size_t n = static_cast<std::size_t>(a.size());
   const std::int64_t* data = a.data();
   const std::uint8_t* v = validity(valid, n);
-  maskfmt::TextColumn c;
-  {
-    py::gil_scoped_release release;
-    c = maskfmt::format_column(std::span<const std::int64_t>(data, n), mask, locale, v,
-                               options_of(null_errors));
-  }
-  return py::make_tuple(strings_of(c), errors_of(c.errors));
+  const ColumnOptions options = options_of(null_errors);
+  return format_chunked(n, [&](std::size_t start, std::size_t count) {
+    return maskfmt::format_column(std::span<const std::int64_t>(data + start, count), mask, locale,
+                                  v == nullptr ? nullptr : v + start, options);
+  });
 }
 
 // Any Python values, None for null. A value that is no number is a failing row too: under
