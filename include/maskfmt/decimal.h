@@ -60,7 +60,7 @@ struct Decimal {
 // text) and what was wrong there. ErrorCode::bad_number_text, "Syntax Error".
 class DecimalError : public Error {
  public:
-  DecimalError(std::size_t offset, std::string reason)
+  DecimalError(std::size_t offset, const std::string& reason)
       : Error(ErrorCode::bad_number_text, Category::syntax,
               "invalid decimal at " + std::to_string(offset) + ": " + reason, "decimal"),
         offset_(offset) {}

@@ -80,10 +80,10 @@ bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, con
   if (digits > 0 || shown == 0) {
     const int n = digits > 0 ? digits : 1;
     const int pad = n < min_whole ? min_whole - n : 0;
-    if (pad + n > max_whole) return false;
-    std::memset(w, '0', static_cast<std::size_t>(pad + n));
-    if (digits > 0) std::memcpy(w + pad, v + first, static_cast<std::size_t>(digits));
     count = pad + n;
+    if (count > max_whole) return false;
+    std::memset(w, '0', static_cast<std::size_t>(count));
+    if (digits > 0) std::memcpy(w + pad, v + first, static_cast<std::size_t>(digits));
   } else if (min_whole > 0) {
     if (min_whole > max_whole) return false;
     std::memset(w, '0', static_cast<std::size_t>(min_whole));
