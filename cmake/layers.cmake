@@ -17,7 +17,7 @@ set(maskfmt_below_window startup)
 # Public headers (include/maskfmt/) that belong to a floor above values; every other public
 # header belongs to values and is seen by every floor.
 set(maskfmt_public_locale locale.h)
-set(maskfmt_public_format format.h pattern.h fmt.h)
+set(maskfmt_public_format format.h pattern.h fmt.h column.h info.h)
 
 # maskfmt_floors_of(FLOOR OUT): FLOOR and every floor below it.
 function(maskfmt_floors_of floor out)

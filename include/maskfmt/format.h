@@ -37,7 +37,8 @@ namespace maskfmt {
 
 namespace engine {
 struct MaskAnalysis;
-}
+struct MaskAccess;
+}  // namespace engine
 
 // ---------------------------------------------------------------------------------------------
 // Format names: the two rules.
@@ -205,8 +206,11 @@ class Mask {
   // Reads a text that this mask writes in a locale (empty: the current one); see parse().
   Number parse(std::string_view text, std::string_view locale = {},
                const ParseOptions& options = {}) const;
+  // The same in a locale object.
+  Number parse(std::string_view text, const Locale& locale, const ParseOptions& options = {}) const;
 
  private:
+  friend struct engine::MaskAccess;
   explicit Mask(std::shared_ptr<const engine::MaskAnalysis> analysis)
       : analysis_(std::move(analysis)) {}
   std::shared_ptr<const engine::MaskAnalysis> analysis_;

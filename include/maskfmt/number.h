@@ -14,6 +14,7 @@
 #include <concepts>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,6 +166,7 @@ enum class NumberKind {
   float_,   // 64-bit IEEE 754
   percent,  // float holding the fraction: 12% holds 0.12
   money,    // exact decimal amount
+  decimal,  // exact decimal of any length (<maskfmt/decimal.h>), from decimal text
 };
 
 // Kind names as the system writes them: kind_name(NumberKind::money) → "money!".
@@ -188,7 +190,9 @@ template <class T>
 concept integer_value = std::is_integral_v<T> && !std::is_same_v<T, bool> && !character<T>;
 }  // namespace detail
 
-// One value of the four kinds. Integers keep every digit whatever their type:
+struct Decimal;
+
+// One value of the kinds above. Integers keep every digit whatever their type:
 //
 //   maskfmt::Number(std::int64_t{9007199254740993})   formats as "9,007,199,254,740,993"
 //   maskfmt::Number(UINT64_MAX), Number(std::size_t{0}), Number(short{-5})
@@ -202,6 +206,13 @@ class Number {
   explicit Number(double d) : kind_(NumberKind::float_), d_(d) {}
   explicit Number(Percent p) : kind_(NumberKind::percent), d_(p.fraction) {}
   explicit Number(const Money& m) : kind_(NumberKind::money), m_(m) {}
+  // An exact decimal (see <maskfmt/decimal.h>); real() is its nearest float.
+  explicit Number(Decimal d);
+  // The number of decimal text, exactly: Decimal::parse(text) as a decimal, except that "NaN",
+  // "Infinity", "+Infinity", "-Infinity" and "inf" (any letter case) give the float. Throws
+  // DecimalError naming the offending character and its offset.
+  // from_decimal("-1234567890123456789012.5") keeps all 23 digits.
+  static Number from_decimal(std::string_view text);
   // bool and characters are not numbers (they would silently become 1.0 or a code point).
   explicit Number(bool) = delete;
   template <detail::character T>
@@ -212,6 +223,7 @@ class Number {
   bool is_float() const { return kind_ == NumberKind::float_; }
   bool is_percent() const { return kind_ == NumberKind::percent; }
   bool is_money() const { return kind_ == NumberKind::money; }
+  bool is_decimal() const { return kind_ == NumberKind::decimal; }
 
   // The accessors below read one kind each and throw ErrorCode::bad_argument for a Number of
   // another kind: Number(1.5).integer() → "Number::integer: the value is float!, not integer!".
@@ -237,9 +249,12 @@ class Number {
     return magnitude_ <= (negative_ ? std::uint64_t{0x80000000} : std::uint64_t{0x7FFFFFFF});
   }
 
-  // Float or percent kind: the float, or the fraction of a percent.
+  // Float, percent or decimal kind: the float, the fraction of a percent, or the float nearest
+  // to a decimal.
   double real() const {
-    expect(kind_ == NumberKind::float_ || kind_ == NumberKind::percent, "real");
+    expect(kind_ == NumberKind::float_ || kind_ == NumberKind::percent ||
+               kind_ == NumberKind::decimal,
+           "real");
     return d_;
   }
   // Money kind.
@@ -247,9 +262,15 @@ class Number {
     expect(kind_ == NumberKind::money, "money");
     return m_;
   }
+  // Decimal kind: the exact digits.
+  const Decimal& decimal() const {
+    expect(kind_ == NumberKind::decimal, "decimal");
+    return *dec_;
+  }
 
   // Same kind and same value: integers by value, floats and percents as doubles compare (NaN
-  // equals nothing), money by sign, currency and units (zero equals minus zero).
+  // equals nothing), money by sign, currency and units (zero equals minus zero), decimals by
+  // their digits.
   // Number(2) == Number(2.0) is false: the kinds differ.
   friend bool operator==(const Number& a, const Number& b);
 
@@ -277,6 +298,7 @@ class Number {
     double d_;
     Money m_;
   };
+  std::shared_ptr<const Decimal> dec_;  // decimal kind: the digits (shared by copies)
 };
 
 // Declared here too, so that a shared library exports it (a friend declaration alone does not).

@@ -17,6 +17,7 @@
 
 #include "format/charmap.h"
 #include "format/mask.h"
+#include "maskfmt/decimal.h"
 #include "maskfmt/number.h"
 #include "values/digits.h"
 
@@ -138,6 +139,17 @@ std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out, std::optional<Plural>* category = nullptr);
 
+// The same for an exact decimal: every digit kept, rounded to the mask's period in decimal
+// arithmetic (ties to the even multiple), as money is rounded.
+void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
+                              std::string& out, std::optional<Plural>* category = nullptr);
+
+// Rounds a decimal to the mask's period exactly and splits it into st.split (the splitter's five
+// strings, not yet prepared); sets st.base. Returns false, with nothing done, for a period that
+// exact arithmetic does not hold (rounding digits beyond 2^53, or a period beyond 2^64 units of
+// its last figure). Throws the math overflow error for an exponent base beyond the splitters'.
+bool split_decimal_exact(FormatState& st, const Decimal& value);
+
 // Formats through a mask given as text, analysed once per thread for the masks used recently
 // (a small set of the last few); appends to out as format_number_with_mask does.
 void format_with_mask_text(const Number& value, std::string_view mask, const CharMaps& maps,
@@ -149,6 +161,20 @@ void format_with_mask_text(const Number& value, std::string_view mask, const Cha
 // infinity, a rounding whose multiple is not below 10^15, a text longer than it prepares for).
 bool write_direct_fixed(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                         std::string& out);
+
+// The writing half of write_direct_fixed: the sign, the whole digits w[0, count) (padding zeros
+// included, count ≤ max_direct_whole_digits) grouped from the point by the mask's size, and when
+// shown > 0 the decimal separator and the fraction digits f[0, shown) (shown ≤ 24). Reads up to
+// 16 bytes past w[count - 1] and 24 bytes from f, which the caller's buffers hold.
+inline constexpr int max_direct_whole_digits = 40;
+void write_fixed_plan(const char* w, int count, const char* f, int shown, bool negative,
+                      const MaskAnalysis& m, const CharMaps& maps, std::string& out);
+
+// write_direct_fixed for an exact decimal: its digits rounded to the mask's fraction figures (ties
+// to the even digit). Returns false, with out untouched, when the maps are not short or the
+// whole part is longer than the planner takes.
+bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& mask,
+                                const CharMaps& maps, std::string& out);
 
 // Inserts group separator places (spaces) into a digit string that runs outwards from the
 // decimal point, with sizes rightmost group first; beyond the list the second-from-left size of

@@ -126,7 +126,7 @@ std::optional<Number> fast_parse(std::string_view text, const MaskAnalysis& m,
   }
   Failure failure;
   ValueBuilder builder(text, program.number, m, pl, nullptr);
-  const std::optional<Number> v =
+  std::optional<Number> v =
       builder.number(digits, negative, exp_negative, currency, money_mask, failure);
   if (!v) return std::nullopt;
   thread_local std::string again;
