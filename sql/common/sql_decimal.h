@@ -1,0 +1,26 @@
+// Numbers as the databases hand them over and take them back: decimal text ("-1234.50",
+// "1e-3", "NaN", "Infinity") read into a Number with every digit kept, and a Number written back
+// as decimal text without exponent.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "maskfmt/number.h"
+
+namespace maskfmt::sql {
+
+// The number a decimal text holds: an optional sign, digits with an optional point, an optional
+// exponent, or "NaN", "Infinity", "-Infinity" (any letter case, as floats). With a currency code
+// the value is that currency's money. Throws ErrorCode::bad_number_text for anything else.
+// number_of_decimal("-1234.50", "") → -1234.5; number_of_decimal("9.99", "EUR") → EUR 9.99.
+Number number_of_decimal(std::string_view text, std::string_view currency);
+
+// The exact decimal text of a number that is not a float: "-1234.5", "0.00015", "12".
+std::string decimal_text_of(const Number& n);
+
+// The shortest text that reads back as the float, without exponent, or "NaN", "Infinity",
+// "-Infinity": float_decimal_text(1e-7) → "0.0000001".
+std::string float_decimal_text(double d);
+
+}  // namespace maskfmt::sql
