@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -292,9 +293,21 @@ maskfmt_sql_status maskfmt_sql_parse(maskfmt_sql_str text, maskfmt_sql_str mask,
     check_utf8(view(text), "the text", MASKFMT_SQL_BAD_TEXT);
     check_utf8(view(mask), "the mask", MASKFMT_SQL_BAD_ARGUMENT);
     check_utf8(view(locale), "the locale", MASKFMT_SQL_BAD_ARGUMENT);
+    // The locale is resolved first, so that an unknown one fails as it does in formatting,
+    // and a format name is the locale's own named format, as in formatting.
+    const maskfmt::Locale resolved = locale_of(s, view(locale));
+    std::string_view mask_text = view(mask);
+    if (maskfmt::is_format_name(mask_text)) {
+      const std::optional<std::string_view> named = resolved.named_format(mask_text);
+      if (!named) {
+        maskfmt::raise(ErrorCode::unknown_format, maskfmt::Category::user,
+                       "Unknown format name: " + std::string(mask_text));
+      }
+      mask_text = *named;
+    }
     maskfmt::ParseOptions options;
     options.strict = strict != 0;
-    const maskfmt::Number n = maskfmt::parse(view(text), view(mask), view(locale), options);
+    const maskfmt::Number n = maskfmt::parse(view(text), mask_text, view(locale), options);
     value_of(s, n, out);
   });
 }

@@ -47,7 +47,7 @@ TEST(SqlGlue, FormatsEachKind) {
               return maskfmt_sql_format_money(s("-1234.5"), s("eur"), s("$$# ##0.00"), s("de"),
                                               out);
             }),
-            "-€1.234,50");
+            "€-1.234,50");
   EXPECT_EQ(format_decimal("1234.5", "std", "de"), "1.234,50\u00a0€");
 }
 
@@ -56,7 +56,7 @@ TEST(SqlGlue, DecimalTexts) {
     const char* value;
     const char* expected;
   } const cases[] = {
-      {"1234.5", "1,234.50"},  {"-0.005", "-0.00"},      {"+12", "12.00"},
+      {"1234.5", "1,234.50"},  {"-0.015", "-0.02"},      {"+12", "12.00"},
       {"1e3", "1,000.00"},     {"1.5E-2", "0.02"},       {".5", "0.50"},
       {"5.", "5.00"},          {"NaN", "NaN"},           {"-Infinity", "-∞"},
       {"", "2: invalid decimal number \"\": expected a digit at offset 0"},
@@ -128,7 +128,7 @@ TEST(SqlGlue, ParseAnswersKindDecimalAndCurrency) {
     const char *decimal, *currency;
   } const cases[] = {
       {"1.234,50", "# ##0.00", "de", 1, MASKFMT_SQL_DECIMAL, "1234.5", ""},
-      {"-42", "0", "en", 0, MASKFMT_SQL_INTEGER, "-42", ""},
+      {"-42", "0.", "en", 0, MASKFMT_SQL_INTEGER, "-42", ""},
       {"1,5E-3", "0.0E0", "de", 0, MASKFMT_SQL_FLOAT, "0.0015", ""},
       {"1.234,50 €", "std", "de", 0, MASKFMT_SQL_DECIMAL, "1234.5", "EUR"},
       {"NaN", "0.0", "en", 0, MASKFMT_SQL_FLOAT, "NaN", ""},

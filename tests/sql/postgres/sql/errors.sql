@@ -50,6 +50,7 @@ SELECT maskfmt.format(1234.5, '# ##0.00', 'fr') AS utf8_bytes;
 -- A LATIN1 database: arguments and results are converted.
 CREATE DATABASE maskfmt_latin1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
 \c maskfmt_latin1
+SET client_encoding = 'UTF8';
 CREATE EXTENSION maskfmt;
 SELECT maskfmt.format(1234.5, '# ##0.00 ¤', 'de') AS latin1_literal,
        maskfmt.format_money(1234.5, 'GBP', '$# ##0.00', 'en') AS pound;

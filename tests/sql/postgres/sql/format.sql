@@ -16,8 +16,8 @@ SELECT maskfmt.format(12345678901234567.25::numeric, '# ##0.00', 'en') AS "numer
 SELECT maskfmt.format(x, '0.0', 'en') AS "numeric", maskfmt.format(x::float8, '0.0', 'en') AS "float8"
 FROM (VALUES ('NaN'::numeric), ('Infinity'), ('-Infinity')) AS v(x);
 -- Extreme integers.
-SELECT maskfmt.format(x, '# ##0.', 'en') FROM (VALUES (-9223372036854775808::int8), (9223372036854775807)) AS v(x);
-SELECT maskfmt.format(-2147483648::int4, '# ##0.', 'de');
+SELECT maskfmt.format(x, '# ##0.', 'en') FROM (VALUES ('-9223372036854775808'::int8), (9223372036854775807)) AS v(x);
+SELECT maskfmt.format('-2147483648'::int4, '# ##0.', 'de');
 -- NULL in any argument gives NULL.
 SELECT maskfmt.format(NULL::numeric, '0.00') IS NULL AS "value",
        maskfmt.format(1.5, NULL) IS NULL AS "mask",

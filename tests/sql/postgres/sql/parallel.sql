@@ -16,8 +16,14 @@ SET max_parallel_workers_per_gather = 2;
 SET parallel_leader_participation = off;
 EXPLAIN (COSTS OFF)
 SELECT sum(length(maskfmt.format(x, '# ##0.00', 'de'))) FROM t;
-EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF)
-SELECT sum(length(maskfmt.format(x, '# ##0.00', 'de'))) FROM t;
+CREATE FUNCTION pg_temp.workers_launched(query text) RETURNS int LANGUAGE plpgsql AS $$
+DECLARE
+  plan json;
+BEGIN
+  EXECUTE 'EXPLAIN (ANALYZE, FORMAT JSON) ' || query INTO plan;
+  RETURN (plan -> 0 -> 'Plan' -> 'Plans' -> 0 ->> 'Workers Launched')::int;
+END $$;
+SELECT pg_temp.workers_launched($q$SELECT sum(length(maskfmt.format(x, '# ##0.00', 'de'))) FROM t$q$);
 -- The workers' results equal the serial ones.
 SELECT p.*, s.* = p.* AS same_as_serial
 FROM serial AS s,
