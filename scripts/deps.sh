@@ -24,8 +24,11 @@ maskfmt_install() {
 }
 
 # What building and testing needs ({fmt} for the tests of <maskfmt/fmt.h> and the consumer test;
-# unicode-cldr-core for the locale pack).
-MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev unicode-cldr-core)
+# unicode-cldr-core for the locale pack; PostgreSQL 15 with its PGXS, SQLite with its shell and
+# pytest for the database extensions and their tests; the SQL tests run their own throw-away
+# server and neither use nor disturb the cluster that installing postgresql-15 creates).
+MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev unicode-cldr-core
+  postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3 python3-pytest)
 
 # What the clang build and the fuzz targets need (libFuzzer and the sanitizer runtimes come
 # with libclang-rt-14-dev); installed by .ci/run and scripts/fuzz, not by ./test.
