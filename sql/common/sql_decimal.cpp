@@ -90,16 +90,28 @@ Number number_of_decimal(std::string_view text, std::string_view currency) {
     digits.pop_back();
     ++exponent;
   }
-  // Money holds 17 whole and 5 fraction digits.
+  // Money holds 17 whole and 5 fraction digits. Further fraction digits are folded into the
+  // fifth one by rounding to odd: truncated, and the last kept digit made odd when it was even.
+  // The mask's rounding to fewer digits then comes out as if it rounded the whole decimal (a
+  // tie only stays a tie when nothing was dropped).
   if (digits.empty()) return currency.empty() ? Number(Money()) : Number(Money(0, currency));
   const long whole_digits = static_cast<long>(digits.size()) + exponent;
-  if (whole_digits > 17 || exponent < -5) {
+  if (whole_digits > 17) {
     raise(ErrorCode::overflow, Category::math,
-          "the decimal number has more digits than 17 before and 5 after the point", "overflow");
+          "the amount has more than 17 digits before the point (money holds amounts below 10^17)",
+          "overflow");
+  }
+  bool dropped = false;
+  if (exponent < -5) {
+    const std::size_t drop = static_cast<std::size_t>(-5 - exponent);
+    dropped = true;  // digits ends with a nonzero digit, which is dropped
+    digits = digits.substr(0, digits.size() > drop ? digits.size() - drop : 0);
+    exponent = -5;
   }
   uint128 units = 0;
   for (const char c : digits) units = units * 10 + static_cast<unsigned>(c - '0');
   for (long k = exponent + 5; k > 0; --k) units *= 10;
+  if (dropped && units % 2 == 0) units += 1;
   Money m;
   if (!currency.empty()) m = Money(0, currency);
   m.negative = negative;
@@ -119,8 +131,10 @@ std::string decimal_text_of(const Number& n) {
     t = t.substr(t.find('$') + 1);
     while (!t.empty() && t.back() == '0') t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();
-    if (negative && t != "0") t.insert(0, "-");
-    return t;
+    if (!negative || t == "0") return t;
+    std::string out = "-";
+    out += t;
+    return out;
   }
   return float_decimal_text(n.real());
 }

@@ -56,9 +56,15 @@ TEST(SqlGlue, DecimalTexts) {
     const char* value;
     const char* expected;
   } const cases[] = {
-      {"1234.5", "1,234.50"},  {"-0.015", "-0.02"},      {"+12", "12.00"},
-      {"1e3", "1,000.00"},     {"1.5E-2", "0.02"},       {".5", "0.50"},
-      {"5.", "5.00"},          {"NaN", "NaN"},           {"-Infinity", "-∞"},
+      {"1234.5", "1,234.50"},
+      {"-0.015", "-0.02"},
+      {"+12", "12.00"},
+      {"1e3", "1,000.00"},
+      {"1.5E-2", "0.02"},
+      {".5", "0.50"},
+      {"5.", "5.00"},
+      {"NaN", "NaN"},
+      {"-Infinity", "-∞"},
       {"", "2: invalid decimal number \"\": expected a digit at offset 0"},
       {"1,5", "2: invalid decimal number \"1,5\": unexpected character at offset 1"},
       {" 1", "2: invalid decimal number \" 1\": expected a digit at offset 0"},
@@ -70,16 +76,39 @@ TEST(SqlGlue, DecimalTexts) {
   }
 }
 
+// Amounts with more fraction digits than money holds round as their whole decimal does.
+TEST(SqlGlue, MoneyAmountsRoundAsTheirDecimal) {
+  struct Case {
+    const char *amount, *mask, *expected;
+  } const cases[] = {
+      {"1.005", "0.00 $$$", "1.00 EUR"},         // a tie: to the even cent
+      {"1.0050000001", "0.00 $$$", "1.01 EUR"},  // above the tie
+      {"1.0049999999", "0.00 $$$", "1.00 EUR"},  // below it
+      {"1.015", "0.00 $$$", "1.02 EUR"},
+      {"-2.0000000001", "0.00 $$$", "-2.00 EUR"},
+      {"0.0000000001", "0.00 $$$", "0.00 EUR"},
+      {"123456789012.5", "0. $$$", "123456789012 EUR"},
+      {"1e2", "0.00 $$$", "100.00 EUR"},
+      {"123456789012345678", "0. $$$",
+       "3: the amount has more than 17 digits before the point (money holds amounts below 10^17)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(answer([&](maskfmt_sql_str* out) {
+                return maskfmt_sql_format_money(s(c.amount), s("EUR"), s(c.mask), s("en"), out);
+              }),
+              c.expected)
+        << c.amount;
+  }
+}
+
 TEST(SqlGlue, FailuresHaveTheirStatus) {
   struct Case {
     std::string mask, locale;
     maskfmt_sql_status status;
   } const cases[] = {
-      {"", "en", MASKFMT_SQL_BAD_ARGUMENT},
-      {"0.0.0", "en", MASKFMT_SQL_BAD_ARGUMENT},
+      {"", "en", MASKFMT_SQL_BAD_ARGUMENT},     {"0.0.0", "en", MASKFMT_SQL_BAD_ARGUMENT},
       {"abc", "en", MASKFMT_SQL_BAD_ARGUMENT},  // no such named format
-      {"0.00", "xx", MASKFMT_SQL_BAD_ARGUMENT},
-      {"0.00", "", MASKFMT_SQL_BAD_ARGUMENT},
+      {"0.00", "xx", MASKFMT_SQL_BAD_ARGUMENT}, {"0.00", "", MASKFMT_SQL_BAD_ARGUMENT},
   };
   for (const Case& c : cases) {
     maskfmt_sql_str out{nullptr, 0};
@@ -104,8 +133,7 @@ TEST(SqlGlue, InvalidUtf8IsRefusedByRole) {
   maskfmt_sql_str out{nullptr, 0};
   EXPECT_EQ(maskfmt_sql_format_float(1.5, s(bad), s("en"), &out), MASKFMT_SQL_BAD_ARGUMENT);
   EXPECT_STREQ(maskfmt_sql_error(), "the mask is not valid UTF-8 (byte 0xFF at offset 3)");
-  EXPECT_EQ(maskfmt_sql_format_float(1.5, s("0.0"), s(truncated), &out),
-            MASKFMT_SQL_BAD_ARGUMENT);
+  EXPECT_EQ(maskfmt_sql_format_float(1.5, s("0.0"), s(truncated), &out), MASKFMT_SQL_BAD_ARGUMENT);
   EXPECT_STREQ(maskfmt_sql_error(), "the locale is not valid UTF-8 (byte 0xE2 at offset 0)");
   EXPECT_EQ(maskfmt_sql_format_money(s("1"), s(overlong), s("0"), s("en"), &out),
             MASKFMT_SQL_BAD_ARGUMENT);
@@ -115,9 +143,9 @@ TEST(SqlGlue, InvalidUtf8IsRefusedByRole) {
   EXPECT_EQ(maskfmt_sql_format_decimal(s(bad), s("0"), s("en"), &out), MASKFMT_SQL_BAD_TEXT);
   EXPECT_EQ(maskfmt_sql_explain(s(overlong), &out), MASKFMT_SQL_BAD_ARGUMENT);
   // Four-byte forms and the last code point are valid.
-  EXPECT_EQ(maskfmt_sql_format_float(1.5, s("0.0 \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf"), s("en"),
-                                     &out),
-            MASKFMT_SQL_OK);
+  EXPECT_EQ(
+      maskfmt_sql_format_float(1.5, s("0.0 \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf"), s("en"), &out),
+      MASKFMT_SQL_OK);
 }
 
 TEST(SqlGlue, ParseAnswersKindDecimalAndCurrency) {
@@ -135,8 +163,7 @@ TEST(SqlGlue, ParseAnswersKindDecimalAndCurrency) {
   };
   for (const Case& c : cases) {
     maskfmt_sql_value v;
-    ASSERT_EQ(maskfmt_sql_parse(s(c.input), s(c.mask), s(c.locale), c.strict, &v),
-              MASKFMT_SQL_OK)
+    ASSERT_EQ(maskfmt_sql_parse(s(c.input), s(c.mask), s(c.locale), c.strict, &v), MASKFMT_SQL_OK)
         << c.input << ": " << maskfmt_sql_error();
     EXPECT_EQ(v.kind, c.kind) << c.input;
     EXPECT_EQ(text(v.decimal), c.decimal) << c.input;
