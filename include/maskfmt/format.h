@@ -33,7 +33,8 @@ namespace maskfmt {
 
 namespace engine {
 struct MaskAnalysis;
-}
+struct MaskAccess;
+}  // namespace engine
 
 // Formats a value through a mask, or through the named format when mask_or_name is a word of
 // ASCII letters (no mask is: a mask needs a figure). Named formats come from the current
@@ -173,8 +174,11 @@ class Mask {
   // Reads a text that this mask writes in a locale (empty: the current one); see parse().
   Number parse(std::string_view text, std::string_view locale = {},
                const ParseOptions& options = {}) const;
+  // The same in a locale object.
+  Number parse(std::string_view text, const Locale& locale, const ParseOptions& options = {}) const;
 
  private:
+  friend struct engine::MaskAccess;
   explicit Mask(std::shared_ptr<const engine::MaskAnalysis> analysis)
       : analysis_(std::move(analysis)) {}
   std::shared_ptr<const engine::MaskAnalysis> analysis_;

@@ -14,6 +14,7 @@
 #include <concepts>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -151,6 +152,7 @@ enum class NumberKind {
   float_,   // 64-bit IEEE 754
   percent,  // float holding the fraction: 12% holds 0.12
   money,    // exact decimal amount
+  decimal,  // exact decimal of any length (<maskfmt/decimal.h>), from decimal text
 };
 
 // Kind names as the system writes them: kind_name(NumberKind::money) → "money!".
@@ -174,7 +176,9 @@ template <class T>
 concept integer_value = std::is_integral_v<T> && !std::is_same_v<T, bool> && !character<T>;
 }  // namespace detail
 
-// One value of the four kinds. Integers keep every digit whatever their type:
+struct Decimal;
+
+// One value of the kinds above. Integers keep every digit whatever their type:
 //
 //   maskfmt::Number(std::int64_t{9007199254740993})   formats as "9,007,199,254,740,993"
 //   maskfmt::Number(UINT64_MAX), Number(std::size_t{0}), Number(short{-5})
@@ -188,6 +192,13 @@ class Number {
   explicit Number(double d) : kind_(NumberKind::float_), d_(d) {}
   explicit Number(Percent p) : kind_(NumberKind::percent), d_(p.fraction) {}
   explicit Number(const Money& m) : kind_(NumberKind::money), m_(m) {}
+  // An exact decimal (see <maskfmt/decimal.h>); real() is its nearest float.
+  explicit Number(Decimal d);
+  // The number of decimal text, exactly: Decimal::parse(text) as a decimal, except that "NaN",
+  // "Infinity", "+Infinity", "-Infinity" and "inf" (any letter case) give the float. Throws
+  // DecimalError naming the offending character and its offset.
+  // from_decimal("-1234567890123456789012.5") keeps all 23 digits.
+  static Number from_decimal(std::string_view text);
   // bool and characters are not numbers (they would silently become 1.0 or a code point).
   explicit Number(bool) = delete;
   template <detail::character T>
@@ -198,6 +209,7 @@ class Number {
   bool is_float() const { return kind_ == NumberKind::float_; }
   bool is_percent() const { return kind_ == NumberKind::percent; }
   bool is_money() const { return kind_ == NumberKind::money; }
+  bool is_decimal() const { return kind_ == NumberKind::decimal; }
 
   // Integer kind only. integer() is the value as a signed 64-bit integer; the values above
   // INT64_MAX (from unsigned 64-bit types) are read through the sign and magnitude.
@@ -212,8 +224,12 @@ class Number {
     return magnitude_ <= (negative_ ? std::uint64_t{0x80000000} : std::uint64_t{0x7FFFFFFF});
   }
 
-  double real() const { return d_; }         // float, or the fraction of a percent
-  const Money& money() const { return m_; }  // money kind only
+  double real() const {
+    return d_;
+  }                                                 // float, the fraction of a percent, or a
+                                                    // decimal's nearest float
+  const Money& money() const { return m_; }         // money kind only
+  const Decimal& decimal() const { return *dec_; }  // decimal kind only
 
  private:
   template <class T>
@@ -233,6 +249,7 @@ class Number {
     double d_;
     Money m_;
   };
+  std::shared_ptr<const Decimal> dec_;  // decimal kind: the digits (shared by copies)
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -172,6 +172,8 @@ Value from_number(const Number& n) {
       return percent_value(n.real());
     case NumberKind::money:
       return money_value(n.money());
+    case NumberKind::decimal:
+      return float_value(n.real());  // scripts have no decimals: the nearest float
   }
   return none_value();
 }

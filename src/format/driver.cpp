@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format/engine.h"
+#include "maskfmt/decimal.h"
 #include "values/money_units.h"
 
 namespace maskfmt::engine {
@@ -504,16 +505,24 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
   return prepared;
 }
 
-void run(FormatState& st, const Number& value) {
+// Formats value, or the decimal dec when it is given (value is then unused).
+void run(FormatState& st, const Number& value, const Decimal* dec) {
   const MaskAnalysis& m = st.mask;
-  double num = to_float(value);
+  double num = 0;
+  if (dec == nullptr) {
+    num = to_float(value);
+  } else if (m.full_name) {
+    // Only the plural rules read the float of a decimal; beyond the float range the largest
+    // float stands in, which every rule treats as the many it is.
+    num = std::clamp(dec->to_double(), -DBL_MAX, DBL_MAX);
+  }
   st.number = num;
   st.curr_name = value.is_money() && value.money().currency != 0 ? value.money().code()
                                                                  : st.maps.default_currency;
   SplitRecord& split = st.split;
 
   // Not-a-number and infinity: the text outside the digit ranges around the locale's text.
-  if (std::isnan(num) || std::isinf(num)) {
+  if (dec == nullptr && (std::isnan(num) || std::isinf(num))) {
     st.special = true;
     // Not-a-number has no sign: sign places stay empty for it (decided here; only infinities
     // have a sign to show).
@@ -536,7 +545,17 @@ void run(FormatState& st, const Number& value) {
   bool prepared;
   const bool wide = value.is_integer() && value.integer_magnitude() >= wide_integer;
   if (wide) st.number = plural_stand_in(value);
-  if (value.is_integer() && m.decimal_places >= 0 && m.multiplier == 0) {
+  if (dec != nullptr) {
+    // Every digit of the decimal, rounded exactly; a period that exact arithmetic cannot hold
+    // (rounding digits beyond 2^53) takes the float path.
+    prepared = false;
+    if (!split_decimal_exact(st, *dec)) {
+      const double f = dec->to_double();
+      if (!std::isfinite(f))
+        raise(ErrorCode::overflow, Category::math, "math or number overflow", "overflow");
+      prepared = round_and_split(st, Number(f), f);
+    }
+  } else if (value.is_integer() && m.decimal_places >= 0 && m.multiplier == 0) {
     // An integer through a fractional mask whose period is one unit of its last fraction
     // figure, 10^-k, is a multiple of that period: its own digits, with k zeros of fraction that
     // the trimming drops. (For a 32-bit integer a this is also what rounding the float a to the
@@ -676,9 +695,10 @@ void set_fixed_period(MaskAnalysis& m) {
   if (m.fractional() && m.got_exp == 0) m.fixed_period = Period{m, 0, 0}.value();
 }
 
-void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
-                             std::string& out) {
-  if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out)) return;
+namespace {
+
+void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnalysis& mask,
+                         const CharMaps& maps, std::string& out) {
   std::unique_ptr<Scratch> local;  // only for a nested call
   if (scratch.busy) local = std::make_unique<Scratch>();
   Scratch& s = local ? *local : scratch;
@@ -687,13 +707,26 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask, cons
   FormatState st{mask,   maps, buf, 0,     {}, Context::none, Scope::whole, s.split,
                  s.work, 0,    0,   false, 0};
   try {
-    run(st, value);
+    run(st, value, dec);
   } catch (...) {
     s.busy = false;  // the caller's string has not been touched
     throw;
   }
   s.busy = false;
   out.append(buf.view());
+}
+
+}  // namespace
+
+void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
+                             std::string& out) {
+  if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out)) return;
+  format_with_scratch(value, value.is_decimal() ? &value.decimal() : nullptr, mask, maps, out);
+}
+
+void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
+                              std::string& out) {
+  format_with_scratch(Number(), &value, mask, maps, out);
 }
 
 void OutBuf::grow(std::size_t n) {

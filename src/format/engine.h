@@ -15,6 +15,7 @@
 
 #include "format/charmap.h"
 #include "format/mask.h"
+#include "maskfmt/decimal.h"
 #include "maskfmt/number.h"
 #include "values/digits.h"
 
@@ -106,6 +107,17 @@ struct FormatState {
 // engine's errors; on failure out is left as it was.
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out);
+
+// The same for an exact decimal: every digit kept, rounded to the mask's period in decimal
+// arithmetic (ties to the even multiple), as money is rounded.
+void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
+                              std::string& out);
+
+// Rounds a decimal to the mask's period exactly and splits it into st.split (the splitter's five
+// strings, not yet prepared); sets st.base. Returns false, with nothing done, for a period that
+// exact arithmetic does not hold (rounding digits beyond 2^53, or a period beyond 2^64 units of
+// its last figure). Throws the math overflow error for an exponent base beyond the splitters'.
+bool split_decimal_exact(FormatState& st, const Decimal& value);
 
 // Writes the result of a direct_fixed mask for a float, a percent or an integer straight into
 // out, without the split strings and the mask walk; the text is the one the driver's steps give.

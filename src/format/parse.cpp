@@ -1032,4 +1032,9 @@ Number Mask::parse(std::string_view text, std::string_view locale,
   return engine::parse_number_with_mask(text, analysis_, engine::maps_for(locale), options);
 }
 
+Number Mask::parse(std::string_view text, const Locale& locale, const ParseOptions& options) const {
+  if (!analysis_) raise(ErrorCode::bad_argument, Category::user, "Mask has been moved from");
+  return engine::parse_number_with_mask(text, analysis_, engine::resolved_of(locale).maps, options);
+}
+
 }  // namespace maskfmt

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "maskfmt/decimal.h"
 #include "maskfmt/number.h"
 #include "values/digits.h"
 #include "values/money_units.h"
@@ -99,6 +100,8 @@ std::string_view kind_name(NumberKind kind) {
       return "percent!";
     case NumberKind::money:
       return "money!";
+    case NumberKind::decimal:
+      return "decimal!";
   }
   return "integer!";
 }
@@ -115,6 +118,8 @@ double to_float(const Number& n) {
       return n.real();
     case NumberKind::money:
       return money_to_float(n.money());
+    case NumberKind::decimal:
+      return n.real();  // the nearest float, computed when the number was made
   }
   return 0.0;
 }
@@ -184,6 +189,8 @@ Number multiply(const Number& n, std::int32_t factor) {
       set_units(m, p);
       return Number(m);
     }
+    case NumberKind::decimal:
+      return Number(multiply_decimal(n.decimal(), factor));
   }
   return n;
 }
@@ -264,6 +271,8 @@ std::string number_text(const Number& n) {
       return percent_text(n.real());
     case NumberKind::money:
       return n.money().text();
+    case NumberKind::decimal:
+      return n.decimal().text();
   }
   return {};
 }

@@ -54,6 +54,8 @@ Number money(std::int64_t units, int currency = 0) {
       return ::testing::AssertionFailure() << (a.negative ? "-" : "+") << " currency " << a.currency
                                            << " units " << a.units.high << ":" << a.units.low;
     }
+    case NumberKind::decimal:  // number text never reads as a decimal
+      break;
   }
   return ::testing::AssertionFailure();
 }

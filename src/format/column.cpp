@@ -1,0 +1,175 @@
+// The column API: one mask analysis and one locale's maps for a whole column, results appended
+// to one buffer with Arrow offsets, failing rows raised or made null as the caller chooses.
+#include "maskfmt/column.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "format/engine.h"
+#include "maskfmt/decimal.h"
+
+namespace maskfmt {
+
+namespace engine {
+
+// The analysis inside a compiled mask, for the column loops.
+struct MaskAccess {
+  static const MaskAnalysis& analysis(const Mask& mask) {
+    if (!mask.analysis_) raise(ErrorCode::bad_argument, Category::user, "Mask has been moved from");
+    return *mask.analysis_;
+  }
+};
+
+}  // namespace engine
+
+namespace {
+
+// The byte offset of an error about a text, when it has one.
+std::optional<std::size_t> offset_of(const Error& e) {
+  if (const auto* p = dynamic_cast<const ParseError*>(&e)) return p->offset();
+  if (const auto* d = dynamic_cast<const DecimalError*>(&e)) return d->offset();
+  return std::nullopt;
+}
+
+// Validity bytes made on the first null row: 1 for every row before it.
+void mark_null(std::vector<std::uint8_t>& valid, std::size_t row) {
+  if (valid.empty()) valid.assign(row, 1);
+  valid.push_back(0);
+}
+
+void mark_valid(std::vector<std::uint8_t>& valid) {
+  if (!valid.empty()) valid.push_back(1);
+}
+
+// A failing row: thrown under OnError::raise, else recorded.
+void fail_row(std::vector<RowError>& errors, std::size_t row, const Error& e,
+              const ColumnOptions& options) {
+  if (options.on_error == OnError::raise) throw ColumnError(row, e, offset_of(e));
+  errors.push_back(RowError{row, e, offset_of(e)});
+}
+
+// The loop shared by every value type: write(row, data) appends the row's text or throws.
+template <class Write>
+TextColumn format_rows(std::size_t rows, const std::uint8_t* valid, const ColumnOptions& options,
+                       std::size_t bytes_per_row, Write write) {
+  TextColumn out;
+  out.offsets.reserve(rows + 1);
+  out.data.reserve(rows * bytes_per_row);
+  for (std::size_t row = 0; row < rows; ++row) {
+    bool ok = false;
+    if (valid == nullptr || valid[row] != 0) {
+      try {
+        write(row, out.data);
+        ok = true;
+      } catch (const Error& e) {
+        fail_row(out.errors, row, e, options);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception& e) {
+        fail_row(out.errors, row, Error(ErrorCode::other, Category::script, e.what()), options);
+      }
+    }
+    if (ok) {
+      mark_valid(out.valid);
+    } else {
+      mark_null(out.valid, row);
+    }
+    out.offsets.push_back(static_cast<std::int64_t>(out.data.size()));
+  }
+  return out;
+}
+
+// A decimal text that names a special value ("NaN", "-Infinity"): Number::from_decimal reads it
+// as a float.
+bool names_special(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return !text.empty() &&
+         ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+}
+
+}  // namespace
+
+TextColumn format_column(std::span<const double> values, const Mask& mask, const Locale& locale,
+                         const std::uint8_t* valid, const ColumnOptions& options) {
+  const engine::MaskAnalysis& m = engine::MaskAccess::analysis(mask);
+  const engine::CharMaps& maps = engine::resolved_of(locale).maps;
+  return format_rows(values.size(), valid, options, 16, [&](std::size_t row, std::string& data) {
+    engine::format_number_with_mask(Number(values[row]), m, maps, data);
+  });
+}
+
+TextColumn format_column(std::span<const std::int64_t> values, const Mask& mask,
+                         const Locale& locale, const std::uint8_t* valid,
+                         const ColumnOptions& options) {
+  const engine::MaskAnalysis& m = engine::MaskAccess::analysis(mask);
+  const engine::CharMaps& maps = engine::resolved_of(locale).maps;
+  return format_rows(values.size(), valid, options, 16, [&](std::size_t row, std::string& data) {
+    engine::format_number_with_mask(Number(values[row]), m, maps, data);
+  });
+}
+
+TextColumn format_column(std::span<const Number> values, const Mask& mask, const Locale& locale,
+                         const std::uint8_t* valid, const ColumnOptions& options) {
+  const engine::MaskAnalysis& m = engine::MaskAccess::analysis(mask);
+  const engine::CharMaps& maps = engine::resolved_of(locale).maps;
+  return format_rows(values.size(), valid, options, 16, [&](std::size_t row, std::string& data) {
+    engine::format_number_with_mask(values[row], m, maps, data);
+  });
+}
+
+TextColumn format_decimal_column(const TextColumnView& texts, const Mask& mask,
+                                 const Locale& locale, const ColumnOptions& options) {
+  const engine::MaskAnalysis& m = engine::MaskAccess::analysis(mask);
+  const engine::CharMaps& maps = engine::resolved_of(locale).maps;
+  Decimal decimal;  // its digit string keeps its capacity from row to row
+  return format_rows(texts.size(), texts.valid, options, 24,
+                     [&](std::size_t row, std::string& data) {
+                       const std::string_view text = texts.text(row);
+                       if (names_special(text)) {
+                         engine::format_number_with_mask(Number::from_decimal(text), m, maps, data);
+                       } else {
+                         read_decimal(text, decimal);
+                         engine::format_decimal_with_mask(decimal, m, maps, data);
+                       }
+                     });
+}
+
+NumberColumn parse_column(const TextColumnView& texts, const Mask& mask, const Locale& locale,
+                          const ColumnOptions& options) {
+  ParseOptions parse_options;
+  parse_options.strict = options.strict;
+  NumberColumn out;
+  const std::size_t rows = texts.size();
+  out.values.reserve(rows);
+  for (std::size_t row = 0; row < rows; ++row) {
+    bool ok = false;
+    if (texts.valid == nullptr || texts.valid[row] != 0) {
+      try {
+        out.values.push_back(mask.parse(texts.text(row), locale, parse_options));
+        ok = true;
+      } catch (const Error& e) {
+        fail_row(out.errors, row, e, options);
+      }
+    }
+    if (ok) {
+      mark_valid(out.valid);
+    } else {
+      out.values.emplace_back();
+      mark_null(out.valid, row);
+    }
+  }
+  return out;
+}
+
+std::string decimal_text(const Number& n) {
+  if (!n.is_integer() && !n.is_money() && !n.is_decimal()) {
+    const double x = n.real();
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+  }
+  return decimal_of(n).text();
+}
+
+}  // namespace maskfmt
