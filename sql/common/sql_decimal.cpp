@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "maskfmt/decimal.h"
+
 namespace maskfmt::sql {
 
 namespace {
@@ -22,102 +24,75 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-[[noreturn]] void bad_decimal(std::string_view text, std::string_view why) {
-  std::string shown(text.substr(0, 64));
-  if (text.size() > 64) shown += "...";
-  raise(ErrorCode::bad_number_text, Category::syntax,
-        "invalid decimal number \"" + shown + "\": " + std::string(why), "invalid-arg");
-}
-
-}  // namespace
-
-Number number_of_decimal(std::string_view text, std::string_view currency) {
+// Reads decimal text into the thread's decimal (its digit string is reused from row to row).
+// Returns false for the texts of not-a-number and the infinities, whose float is then in special.
+bool read(std::string_view text, Decimal& d, double& special) {
   std::string_view body = text;
   bool negative = false;
   if (!body.empty() && (body.front() == '-' || body.front() == '+')) {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
-  if (equal_ignoring_case(body, "nan") || equal_ignoring_case(body, "infinity") ||
-      equal_ignoring_case(body, "inf")) {
-    if (!currency.empty()) bad_decimal(text, "an amount of money is a finite number");
-    if (body.size() == 3 && (body[0] == 'n' || body[0] == 'N')) {
-      return Number(std::numeric_limits<double>::quiet_NaN());
-    }
-    const double inf = std::numeric_limits<double>::infinity();
-    return Number(negative ? -inf : inf);
+  if (equal_ignoring_case(body, "nan")) {
+    special = std::numeric_limits<double>::quiet_NaN();
+    return false;
   }
-  // Digits with an optional point and exponent, gathered as a digit string and a scale.
-  std::string digits;
-  long exponent = 0;
-  bool any_digit = false, point = false;
-  std::size_t i = 0;
-  for (; i < body.size(); ++i) {
-    const char c = body[i];
-    if (c >= '0' && c <= '9') {
-      any_digit = true;
-      if (!digits.empty() || c != '0') digits += c;
-      if (point) --exponent;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  if (equal_ignoring_case(body, "infinity") || equal_ignoring_case(body, "inf")) {
+    special = negative ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
+    return false;
   }
-  if (!any_digit)
-    bad_decimal(text,
-                "expected a digit at offset " + std::to_string(text.size() - body.size() + i));
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    ++i;
-    bool exp_negative = false;
-    if (i < body.size() && (body[i] == '-' || body[i] == '+')) exp_negative = body[i++] == '-';
-    long e = 0;
-    const std::size_t start = i;
-    for (; i < body.size() && body[i] >= '0' && body[i] <= '9'; ++i) {
-      if (e < 100000000) e = e * 10 + (body[i] - '0');
-    }
-    if (i == start)
-      bad_decimal(text, "expected a digit of the exponent at offset " +
-                            std::to_string(text.size() - body.size() + i));
-    exponent += exp_negative ? -e : e;
-  }
-  if (i < body.size()) {
-    bad_decimal(text,
-                "unexpected character at offset " + std::to_string(text.size() - body.size() + i));
-  }
-  // Trailing zeros only scale.
-  while (!digits.empty() && digits.back() == '0') {
-    digits.pop_back();
-    ++exponent;
-  }
-  // Money holds 17 whole and 5 fraction digits. Further fraction digits are folded into the
-  // fifth one by rounding to odd: truncated, and the last kept digit made odd when it was even.
-  // The mask's rounding to fewer digits then comes out as if it rounded the whole decimal (a
-  // tie only stays a tie when nothing was dropped).
-  if (digits.empty()) return currency.empty() ? Number(Money()) : Number(Money(0, currency));
-  const long whole_digits = static_cast<long>(digits.size()) + exponent;
-  if (whole_digits > 17) {
+  read_decimal(text, d);
+  return true;
+}
+
+// Money of a decimal: the units (0.00001 each) of its first digits, the digits after the fifth
+// fraction digit folded in by rounding to odd (truncated, the last kept digit made odd when it
+// was even), so that a mask's rounding to fewer digits comes out as if it rounded the whole
+// decimal: a tie stays a tie only when nothing was dropped.
+Money money_of(const Decimal& d, std::string_view currency) {
+  Money m;
+  if (!currency.empty()) m = Money(0, currency);
+  if (d.is_zero()) return m;
+  if (d.point > 17) {
     raise(ErrorCode::overflow, Category::math,
           "the amount has more than 17 digits before the point (money holds amounts below 10^17)",
           "overflow");
   }
-  bool dropped = false;
-  if (exponent < -5) {
-    const std::size_t drop = static_cast<std::size_t>(-5 - exponent);
-    dropped = true;  // digits ends with a nonzero digit, which is dropped
-    digits = digits.substr(0, digits.size() > drop ? digits.size() - drop : 0);
-    exponent = -5;
-  }
+  // Digits up to the fifth fraction digit: point + 5 of them.
+  const std::int64_t keep = d.point + Money::frac_digits;
+  const std::int64_t n = static_cast<std::int64_t>(d.digits.size());
   uint128 units = 0;
-  for (const char c : digits) units = units * 10 + static_cast<unsigned>(c - '0');
-  for (long k = exponent + 5; k > 0; --k) units *= 10;
-  if (dropped && units % 2 == 0) units += 1;
-  Money m;
-  if (!currency.empty()) m = Money(0, currency);
-  m.negative = negative;
+  for (std::int64_t k = 0; k < keep && k < n; ++k) {
+    units = units * 10 + static_cast<unsigned>(d.digits[static_cast<std::size_t>(k)] - '0');
+  }
+  for (std::int64_t k = n; k < keep; ++k) units *= 10;
+  if (n > keep && units % 2 == 0) units += 1;  // the dropped digits end with a nonzero one
+  m.negative = d.negative;
   m.units.low = static_cast<std::uint64_t>(units);
   m.units.high = static_cast<std::uint64_t>(units >> 64);
-  return Number(m);
+  return m;
+}
+
+}  // namespace
+
+Number number_of_decimal(std::string_view text, std::string_view currency) {
+  thread_local Decimal d;
+  double special = 0;
+  if (!read(text, d, special)) {
+    if (!currency.empty()) {
+      raise(ErrorCode::bad_argument, Category::user,
+            "an amount of money is a finite number, not " + std::string(text), "invalid-arg");
+    }
+    return Number(special);
+  }
+  if (!currency.empty()) return Number(money_of(d, currency));
+  // Decimals that money holds exactly in 64 bits of units (below 10^14, at most five fraction
+  // digits) take money's path, which formats without allocating; the rest keep every digit as
+  // decimals. Both round alike.
+  const std::int64_t fraction_digits = static_cast<std::int64_t>(d.digits.size()) - d.point;
+  if (d.point <= 14 && fraction_digits <= Money::frac_digits) return Number(money_of(d, {}));
+  return Number(d);
 }
 
 std::string decimal_text_of(const Number& n) {
@@ -125,18 +100,26 @@ std::string decimal_text_of(const Number& n) {
     std::string s = n.integer_negative() ? "-" : "";
     return s + std::to_string(n.integer_magnitude());
   }
-  if (n.is_money()) {
-    std::string t = n.money().text();  // "-EUR$123.45600"
-    const bool negative = !t.empty() && t[0] == '-';
-    t = t.substr(t.find('$') + 1);
-    while (!t.empty() && t.back() == '0') t.pop_back();
-    if (!t.empty() && t.back() == '.') t.pop_back();
-    if (!negative || t == "0") return t;
-    std::string out = "-";
-    out += t;
-    return out;
+  if (n.is_float() || n.is_percent()) return float_decimal_text(n.real());
+  const Decimal d = decimal_of(n);
+  // 0.d1d2…dn × 10^point written out: "-12.5", "0.0012", "1000".
+  std::string out;
+  if (d.is_zero()) return "0";
+  if (d.negative) out += '-';
+  const std::int64_t n_digits = static_cast<std::int64_t>(d.digits.size());
+  if (d.point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.point), '0');
+    out += d.digits;
+  } else if (d.point >= n_digits) {
+    out += d.digits;
+    out.append(static_cast<std::size_t>(d.point - n_digits), '0');
+  } else {
+    out.append(d.digits, 0, static_cast<std::size_t>(d.point));
+    out += '.';
+    out.append(d.digits, static_cast<std::size_t>(d.point), std::string::npos);
   }
-  return float_decimal_text(n.real());
+  return out;
 }
 
 std::string float_decimal_text(double d) {

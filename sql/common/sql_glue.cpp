@@ -307,7 +307,7 @@ maskfmt_sql_status maskfmt_sql_parse(maskfmt_sql_str text, maskfmt_sql_str mask,
     }
     maskfmt::ParseOptions options;
     options.strict = strict != 0;
-    const maskfmt::Number n = maskfmt::parse(view(text), mask_text, view(locale), options);
+    const maskfmt::Number n = mask_of(s, mask_text).parse(view(text), resolved, options);
     value_of(s, n, out);
   });
 }

@@ -105,6 +105,8 @@ Datum maskfmt_format_numeric(PG_FUNCTION_ARGS) {
   maskfmt_sql_str out;
   const maskfmt_sql_status status =
       maskfmt_sql_format_decimal(cstring_utf8_of(digits), MASK_ARG(1), MASK_ARG(2), &out);
+  /* numeric_out writes decimals the library reads, so a number it refuses is out of range. */
+  if (status == MASKFMT_SQL_BAD_TEXT) raise_status(MASKFMT_SQL_OUT_OF_RANGE);
   if (status != MASKFMT_SQL_OK) raise_status(status);
   PG_RETURN_TEXT_P(text_of(out));
 }
@@ -143,6 +145,7 @@ Datum maskfmt_format_money(PG_FUNCTION_ARGS) {
   maskfmt_sql_str out;
   const maskfmt_sql_status status = maskfmt_sql_format_money(
       cstring_utf8_of(digits), MASK_ARG(1), MASK_ARG(2), MASK_ARG(3), &out);
+  if (status == MASKFMT_SQL_BAD_TEXT) raise_status(MASKFMT_SQL_OUT_OF_RANGE);
   if (status != MASKFMT_SQL_OK) raise_status(status);
   PG_RETURN_TEXT_P(text_of(out));
 }

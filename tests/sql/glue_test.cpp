@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "maskfmt/format.h"
+#include "maskfmt/locale.h"
 #include "maskfmt_sql.h"
 
 namespace {
@@ -65,11 +67,20 @@ TEST(SqlGlue, DecimalTexts) {
       {"5.", "5.00"},
       {"NaN", "NaN"},
       {"-Infinity", "-∞"},
-      {"", "2: invalid decimal number \"\": expected a digit at offset 0"},
-      {"1,5", "2: invalid decimal number \"1,5\": unexpected character at offset 1"},
-      {" 1", "2: invalid decimal number \" 1\": expected a digit at offset 0"},
-      {"1e", "2: invalid decimal number \"1e\": expected a digit of the exponent at offset 2"},
-      {"--1", "2: invalid decimal number \"--1\": expected a digit at offset 1"},
+      {"", "2: invalid decimal at 0: empty text (write a number such as -1234.5)"},
+      {"1,5",
+       "2: invalid decimal at 1: unexpected ',' (write no group separators, and '.' as the "
+       "decimal point)"},
+      {" 1", "2: invalid decimal at 0: unexpected ' ' (write no blanks)"},
+      {"1e", "2: invalid decimal at 2: expected the digits of the exponent"},
+      // Every digit counts, on both sides of money's range.
+      {"0.125", "0.12"},
+      {"0.375", "0.38"},
+      {"99999999999999.995", "100,000,000,000,000.00"},
+      {"999999999999999.995", "1,000,000,000,000,000.00"},
+      {"123456789012345678901234567890.125", "123,456,789,012,345,678,901,234,567,890.12"},
+      {"0.00500000000000000000000000001", "0.01"},
+      {"1e-400", "0.00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_decimal(c.value, "# ##0.00", "en"), c.expected) << c.value;
@@ -101,6 +112,30 @@ TEST(SqlGlue, MoneyAmountsRoundAsTheirDecimal) {
   }
 }
 
+// Decimals that money holds take its path; the texts equal those of the library's decimals.
+TEST(SqlGlue, DecimalsWriteWhatTheLibraryWrites) {
+  const char* const masks[] = {"# ##0.00", "0.0E0", "std", "0.###", "# ##0.", "0.0%", "acct"};
+  const char* const locales[] = {"en", "de", "fr", "ar"};
+  std::vector<std::string> values = {
+      "0",         "-0.00001", "12.34567", "99999999999999.99999", "100000000000000",
+      "-0.000005", "1234.5e3"};
+  for (int i = 1; i < 40; ++i) {
+    std::string digits = std::to_string(i * 7919LL * i * i);
+    values.push_back(digits.substr(0, digits.size() / 2) + "." + digits.substr(digits.size() / 2));
+    values.push_back("-" + digits + "." + std::string(i % 6, '5'));
+  }
+  for (const std::string& value : values) {
+    for (const char* mask : masks) {
+      for (const char* locale : locales) {
+        const std::string expected =
+            maskfmt::Locale::get(locale).format(maskfmt::Number::from_decimal(value), mask);
+        EXPECT_EQ(format_decimal(value, mask, locale), expected)
+            << value << " " << mask << " " << locale;
+      }
+    }
+  }
+}
+
 TEST(SqlGlue, FailuresHaveTheirStatus) {
   struct Case {
     std::string mask, locale;
@@ -122,6 +157,8 @@ TEST(SqlGlue, FailuresHaveTheirStatus) {
   EXPECT_STREQ(maskfmt_sql_error(),
                "unknown currency code \"XYZ\" (write a three-letter ISO 4217 code such as EUR)");
   EXPECT_EQ(maskfmt_sql_format_money(s("NaN"), s("EUR"), s("0 $$"), s("en"), &out),
+            MASKFMT_SQL_BAD_ARGUMENT);
+  EXPECT_EQ(maskfmt_sql_format_money(s("1x"), s("EUR"), s("0 $$"), s("en"), &out),
             MASKFMT_SQL_BAD_TEXT);
 }
 

@@ -88,7 +88,7 @@ def test_nulls_give_null(db):
         ("SELECT maskfmt_format(1, '0.00', 'xx')", "Locale xx is not supported"),
         ("SELECT maskfmt_format(1, '', 'en')", ""),
         ("SELECT maskfmt_format(1, 'nosuchformat', 'en')", "nosuchformat"),
-        ("SELECT maskfmt_format('1,5', '0.0')", 'invalid decimal number "1,5"'),
+        ("SELECT maskfmt_format('1,5', '0.0')", "invalid decimal at 1: unexpected ','"),
         ("SELECT maskfmt_format(X'31', '0.0')", "the value is a blob"),
         ("SELECT maskfmt_format_money(1, 'XYZ', '0 $$')", 'unknown currency code "XYZ"'),
         ("SELECT maskfmt_format_money('inf', 'EUR', '0 $$')", "finite"),

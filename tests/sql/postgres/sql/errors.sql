@@ -23,9 +23,12 @@ FROM (VALUES
   ($q$SELECT maskfmt.parse('1.5', '0.0', 'xx')$q$),
   ($q$SELECT maskfmt.explain('')$q$)
 ) AS v(q);
--- Huge numerics: every digit of numeric's range.
-SELECT length(maskfmt.format(('9' || repeat('0', 1000))::numeric, '0.', 'en')) AS thousand_digits;
-SELECT pg_temp.failure($q$SELECT maskfmt.format(('1' || repeat('0', 131071))::numeric, '# ##0.', 'en')$q$) LIKE '%' AS any_answer;
+-- Huge numerics: every digit of the library's decimals (10^100000), beyond that an error.
+SELECT length(maskfmt.format(('9' || repeat('0', 1000) || '.5')::numeric, '0.', 'en')) AS thousand_digits,
+       maskfmt.format(('0.' || repeat('0', 16000) || '5')::numeric, '0.00', 'en') AS tiny;
+SELECT pg_temp.failure($q$SELECT maskfmt.format(('0.' || repeat('0', 16000) || '5')::numeric, '0.0E0', 'en')$q$) AS exponent;
+SELECT length(maskfmt.format(('1' || repeat('0', 99999))::numeric, '# ##0.', 'en')) AS largest;
+SELECT pg_temp.failure($q$SELECT maskfmt.format(('1' || repeat('0', 131071))::numeric, '# ##0.', 'en')$q$) AS beyond;
 SELECT maskfmt.format(1.5, repeat('#', 100000) || '0.00', 'en') IS NOT NULL AS long_mask;
 -- A database whose bytes are not checked: invalid UTF-8 reaches the extension.
 CREATE DATABASE maskfmt_ascii ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
