@@ -74,9 +74,43 @@ Money money_of(const Decimal& d, std::string_view currency) {
   return m;
 }
 
+// The form that numeric_out and most stores write ("-12345.67", "0.5"), when money holds it in
+// 64 bits of units (at most 14 whole and 5 fraction digits): read straight into the units.
+bool read_plain_money(std::string_view t, Money& m) {
+  std::size_t i = 0;
+  const bool negative = !t.empty() && t[0] == '-';
+  if (negative) ++i;
+  std::uint64_t units = 0;
+  int whole = 0, frac = 0;
+  bool any = false;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+    units = units * 10 + static_cast<unsigned>(t[i] - '0');
+    whole += units != 0;
+    any = true;
+  }
+  if (whole > 14) return false;
+  if (i < t.size() && t[i] == '.') {
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+      if (++frac > Money::frac_digits) return false;
+      units = units * 10 + static_cast<unsigned>(t[i] - '0');
+      any = true;
+    }
+  }
+  if (!any || i != t.size()) return false;
+  for (int k = frac; k < Money::frac_digits; ++k) units *= 10;
+  m = Money();
+  m.negative = negative && units != 0;
+  m.units.low = units;
+  return true;
+}
+
 }  // namespace
 
 Number number_of_decimal(std::string_view text, std::string_view currency) {
+  if (currency.empty()) {
+    Money m;
+    if (read_plain_money(text, m)) return Number(m);
+  }
   thread_local Decimal d;
   double special = 0;
   if (!read(text, d, special)) {

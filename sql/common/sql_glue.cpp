@@ -114,6 +114,19 @@ void check_utf8(std::string_view text, const char* role, maskfmt_sql_status stat
   throw GlueError{status, std::move(message)};
 }
 
+// The number of decimal text; a text that does not read is checked for UTF-8 first, so that
+// the message never quotes broken bytes.
+maskfmt::Number number_of(std::string_view text, std::string_view currency) {
+  try {
+    return maskfmt::sql::number_of_decimal(text, currency);
+  } catch (const maskfmt::Error& e) {
+    if (e.code() == ErrorCode::bad_number_text) {
+      check_utf8(text, currency.empty() ? "the number" : "the amount", MASKFMT_SQL_BAD_TEXT);
+    }
+    throw;
+  }
+}
+
 maskfmt::Locale locale_of(ThreadState& s, std::string_view name) {
   if (s.has_last_locale && name == s.last_locale_text) return s.last_locale;
   auto it = s.locales.find(std::string(name));
@@ -262,9 +275,7 @@ maskfmt_sql_status maskfmt_sql_format_int(int64_t value, maskfmt_sql_str mask,
 maskfmt_sql_status maskfmt_sql_format_decimal(maskfmt_sql_str decimal, maskfmt_sql_str mask,
                                               maskfmt_sql_str locale, maskfmt_sql_str* out) {
   return guarded([&](ThreadState& s) {
-    check_utf8(view(decimal), "the number", MASKFMT_SQL_BAD_TEXT);
-    const maskfmt::Number n = maskfmt::sql::number_of_decimal(view(decimal), {});
-    format_into(s, n, view(mask), view(locale));
+    format_into(s, number_of(view(decimal), {}), view(mask), view(locale));
     *out = str_of(s.result);
   });
 }
@@ -273,7 +284,6 @@ maskfmt_sql_status maskfmt_sql_format_money(maskfmt_sql_str amount, maskfmt_sql_
                                             maskfmt_sql_str mask, maskfmt_sql_str locale,
                                             maskfmt_sql_str* out) {
   return guarded([&](ThreadState& s) {
-    check_utf8(view(amount), "the amount", MASKFMT_SQL_BAD_TEXT);
     check_utf8(view(currency), "the currency", MASKFMT_SQL_BAD_ARGUMENT);
     const std::string_view code = view(currency);
     if (maskfmt::currency_index(code) == 0) {
@@ -281,8 +291,7 @@ maskfmt_sql_status maskfmt_sql_format_money(maskfmt_sql_str amount, maskfmt_sql_
                       "unknown currency code \"" + std::string(code) +
                           "\" (write a three-letter ISO 4217 code such as EUR)"};
     }
-    const maskfmt::Number n = maskfmt::sql::number_of_decimal(view(amount), code);
-    format_into(s, n, view(mask), view(locale));
+    format_into(s, number_of(view(amount), code), view(mask), view(locale));
     *out = str_of(s.result);
   });
 }
