@@ -116,9 +116,18 @@ TEST(SqlGlue, MoneyAmountsRoundAsTheirDecimal) {
 TEST(SqlGlue, DecimalsWriteWhatTheLibraryWrites) {
   const char* const masks[] = {"# ##0.00", "0.0E0", "std", "0.###", "# ##0.", "0.0%", "acct"};
   const char* const locales[] = {"en", "de", "fr", "ar"};
-  std::vector<std::string> values = {
-      "0",         "-0.00001", "12.34567", "99999999999999.99999", "100000000000000",
-      "-0.000005", "1234.5e3"};
+  std::vector<std::string> values = {"0",
+                                     "-0.00001",
+                                     "12.34567",
+                                     "99999999999999.99999",
+                                     "100000000000000",
+                                     "-0.000005",
+                                     "1234.5e3",
+                                     "00000000000000001.5",
+                                     "-0.00",
+                                     "1.",
+                                     ".5",
+                                     "-7"};
   for (int i = 1; i < 40; ++i) {
     std::string digits = std::to_string(i * 7919LL * i * i);
     values.push_back(digits.substr(0, digits.size() / 2) + "." + digits.substr(digits.size() / 2));
