@@ -46,11 +46,12 @@ bool read(std::string_view text, Decimal& d, double& special) {
   return true;
 }
 
-// Money of a decimal: the units (0.00001 each) of its first digits, the digits after the fifth
-// fraction digit folded in by rounding to odd (truncated, the last kept digit made odd when it
-// was even), so that a mask's rounding to fewer digits comes out as if it rounded the whole
-// decimal: a tie stays a tie only when nothing was dropped.
-Money money_of(const Decimal& d, std::string_view currency) {
+// Money of a decimal: the units (0.00001 each) of its first digits. Digits after the fifth
+// fraction digit are folded in by rounding to odd (truncated, the last kept digit made odd when
+// it was even) when the mask rounds to fewer fraction digits: its rounding then comes out as if
+// it rounded the whole decimal (a tie stays a tie only when nothing was dropped). Otherwise the
+// amount is rounded half to even to the five digits that money holds.
+Money money_of(const Decimal& d, std::string_view currency, bool fold_to_odd) {
   Money m;
   if (!currency.empty()) m = Money(0, currency);
   if (d.is_zero()) return m;
@@ -67,8 +68,22 @@ Money money_of(const Decimal& d, std::string_view currency) {
     units = units * 10 + static_cast<unsigned>(d.digits[static_cast<std::size_t>(k)] - '0');
   }
   for (std::int64_t k = n; k < keep; ++k) units *= 10;
-  if (n > keep && units % 2 == 0) units += 1;  // the dropped digits end with a nonzero one
-  m.negative = d.negative;
+  if (n > keep) {  // the dropped digits end with a nonzero one
+    if (fold_to_odd) {
+      if (units % 2 == 0) units += 1;
+    } else {
+      // Half to even: the first dropped digit decides, a 5 with nothing after it is a tie.
+      const char first = keep >= 0 ? d.digits[static_cast<std::size_t>(keep)] : '0';
+      const bool more = keep >= 0 ? n > keep + 1 : true;
+      if (first > '5' || (first == '5' && (more || units % 2 != 0))) units += 1;
+    }
+  }
+  if (units >= uint128{100000000000000000} * 100000) {
+    raise(ErrorCode::overflow, Category::math,
+          "the amount has more than 17 digits before the point (money holds amounts below 10^17)",
+          "overflow");
+  }
+  m.negative = d.negative && units != 0;
   m.units.low = static_cast<std::uint64_t>(units);
   m.units.high = static_cast<std::uint64_t>(units >> 64);
   return m;
@@ -106,7 +121,7 @@ bool read_plain_money(std::string_view t, Money& m) {
 
 }  // namespace
 
-Number number_of_decimal(std::string_view text, std::string_view currency) {
+Number number_of_decimal(std::string_view text, std::string_view currency, bool fold_to_odd) {
   if (currency.empty()) {
     Money m;
     if (read_plain_money(text, m)) return Number(m);
@@ -120,12 +135,12 @@ Number number_of_decimal(std::string_view text, std::string_view currency) {
     }
     return Number(special);
   }
-  if (!currency.empty()) return Number(money_of(d, currency));
+  if (!currency.empty()) return Number(money_of(d, currency, fold_to_odd));
   // Decimals that money holds exactly in 64 bits of units (below 10^14, at most five fraction
   // digits) take money's path, which formats without allocating; the rest keep every digit as
   // decimals. Both round alike.
   const std::int64_t fraction_digits = static_cast<std::int64_t>(d.digits.size()) - d.point;
-  if (d.point <= 14 && fraction_digits <= Money::frac_digits) return Number(money_of(d, {}));
+  if (d.point <= 14 && fraction_digits <= Money::frac_digits) return Number(money_of(d, {}, false));
   return Number(d);
 }
 

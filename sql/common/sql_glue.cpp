@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "format/explain.h"
+#include "format/mask.h"
 #include "locale/pack.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -34,6 +35,7 @@ struct ThreadState {
   // a query applies one mask in one locale to every row.
   std::unordered_map<std::string, maskfmt::Mask> masks;
   std::unordered_map<std::string, maskfmt::Locale> locales;
+  std::unordered_map<std::string, bool> rounds_above_fifth;  // of money masks
   const maskfmt::Mask* last_mask = nullptr;
   std::string last_mask_text;
   maskfmt::Locale last_locale;
@@ -116,9 +118,10 @@ void check_utf8(std::string_view text, const char* role, maskfmt_sql_status stat
 
 // The number of decimal text; a text that does not read is checked for UTF-8 first, so that
 // the message never quotes broken bytes.
-maskfmt::Number number_of(std::string_view text, std::string_view currency) {
+maskfmt::Number number_of(std::string_view text, std::string_view currency,
+                          bool fold_to_odd = false) {
   try {
-    return maskfmt::sql::number_of_decimal(text, currency);
+    return maskfmt::sql::number_of_decimal(text, currency, fold_to_odd);
   } catch (const maskfmt::Error& e) {
     if (e.code() == ErrorCode::bad_number_text) {
       check_utf8(text, currency.empty() ? "the number" : "the amount", MASKFMT_SQL_BAD_TEXT);
@@ -171,6 +174,27 @@ void format_into(ThreadState& s, const maskfmt::Number& value, std::string_view 
   } else {
     mask_of(s, mask_text).format_to(s.result, value, locale);
   }
+}
+
+// True when a mask rounds every amount to at most four fraction digits: fixed-point, without
+// exponent or rounding digits, at most four fraction figures (less the digits a percent or
+// permille sign shifts). Format names count as false: their masks are the locale's.
+bool rounds_above_fifth_decimal(ThreadState& s, std::string_view mask_text) {
+  if (maskfmt::is_format_name(mask_text)) return false;
+  auto it = s.rounds_above_fifth.find(std::string(mask_text));
+  if (it == s.rounds_above_fifth.end()) {
+    check_utf8(mask_text, "the mask", MASKFMT_SQL_BAD_ARGUMENT);
+    using maskfmt::engine::idx;
+    using maskfmt::engine::Scope;
+    const maskfmt::engine::MaskAnalysis a = maskfmt::engine::analyze_mask(mask_text);
+    const int shift = a.multiplier == 100 ? 2 : a.multiplier == 1000 ? 3 : 0;
+    const bool above = a.fractional() && a.got_exp == 0 &&
+                       a.rounding[idx(Scope::whole)] + a.rounding[idx(Scope::frac)] == 0 &&
+                       a.max[idx(Scope::frac)] + shift <= 4;
+    if (s.rounds_above_fifth.size() >= kCacheLimit) s.rounds_above_fifth.clear();
+    it = s.rounds_above_fifth.emplace(std::string(mask_text), above).first;
+  }
+  return it->second;
 }
 
 maskfmt_sql_status status_of(ErrorCode code) {
@@ -291,7 +315,8 @@ maskfmt_sql_status maskfmt_sql_format_money(maskfmt_sql_str amount, maskfmt_sql_
                       "unknown currency code \"" + std::string(code) +
                           "\" (write a three-letter ISO 4217 code such as EUR)"};
     }
-    format_into(s, number_of(view(amount), code), view(mask), view(locale));
+    format_into(s, number_of(view(amount), code, rounds_above_fifth_decimal(s, view(mask))),
+                view(mask), view(locale));
     *out = str_of(s.result);
   });
 }

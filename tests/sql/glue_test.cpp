@@ -100,6 +100,13 @@ TEST(SqlGlue, MoneyAmountsRoundAsTheirDecimal) {
       {"0.0000000001", "0.00 $$$", "0.00 EUR"},
       {"123456789012.5", "0. $$$", "123456789012 EUR"},
       {"1e2", "0.00 $$$", "100.00 EUR"},
+      // Masks that show five fraction digits round the amount half to even at the fifth.
+      {"1.000004", "0.00000 $$$", "1.00000 EUR"},
+      {"1.000005", "0.00000 $$$", "1.00000 EUR"},
+      {"1.0000051", "0.00000 $$$", "1.00001 EUR"},
+      {"1.000015", "0.00000 $$$", "1.00002 EUR"},
+      {"0.0049999999", "0.0000% $$$", "0.5000% EUR"},
+      {"0.99999999", "0.00000 $$$", "1.00000 EUR"},
       {"123456789012345678", "0. $$$",
        "3: the amount has more than 17 digits before the point (money holds amounts below 10^17)"},
   };
