@@ -121,8 +121,9 @@ bool read_plain_money(std::string_view t, Money& m) {
 
 }  // namespace
 
-Number number_of_decimal(std::string_view text, std::string_view currency, bool fold_to_odd) {
-  if (currency.empty()) {
+Number number_of_decimal(std::string_view text, std::string_view currency, bool money_exact,
+                         bool fold_to_odd) {
+  if (currency.empty() && money_exact) {
     Money m;
     if (read_plain_money(text, m)) return Number(m);
   }
@@ -140,7 +141,9 @@ Number number_of_decimal(std::string_view text, std::string_view currency, bool 
   // digits) take money's path, which formats without allocating; the rest keep every digit as
   // decimals. Both round alike.
   const std::int64_t fraction_digits = static_cast<std::int64_t>(d.digits.size()) - d.point;
-  if (d.point <= 14 && fraction_digits <= Money::frac_digits) return Number(money_of(d, {}, false));
+  if (money_exact && d.point <= 14 && fraction_digits <= Money::frac_digits) {
+    return Number(money_of(d, {}, false));
+  }
   return Number(d);
 }
 

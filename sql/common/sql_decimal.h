@@ -12,14 +12,18 @@ namespace maskfmt::sql {
 
 // The number a decimal text holds, every digit kept: an optional sign, digits with an optional
 // point, an optional exponent (Decimal::parse), or "NaN", "Infinity", "-Infinity", "inf" (any
-// letter case, as floats). With a currency code the value is that currency's money, which
-// holds five fraction digits: further digits are folded into the fifth by rounding to odd when
-// fold_to_odd is set (then a mask that rounds to at most four fraction digits rounds the amount
-// exactly as its whole decimal), else rounded half to even. Throws ErrorCode::bad_number_text
-// for anything else (DecimalError names the offending character) and ErrorCode::overflow for
-// money of 10^17 or more.
-// number_of_decimal("-1234.50", "") → -1234.5; number_of_decimal("9.99", "EUR") → EUR 9.99.
-Number number_of_decimal(std::string_view text, std::string_view currency,
+// letter case, as floats). Throws ErrorCode::bad_number_text for anything else (DecimalError
+// names the offending character).
+//
+// Without currency the value is a decimal, or, when money_exact says that the mask formats money
+// exactly as the decimal it holds, money where it holds the value in 64 bits of units (faster).
+// With a currency code the value is that currency's money, which holds five fraction digits:
+// further digits are folded into the fifth by rounding to odd when fold_to_odd is set (then a
+// mask that rounds to at most four fraction digits rounds the amount exactly as its whole
+// decimal), else rounded half to even; money of 10^17 or more is ErrorCode::overflow.
+// number_of_decimal("-1234.50", "", true) → money -1234.5; number_of_decimal("9.99", "EUR")
+// → EUR 9.99.
+Number number_of_decimal(std::string_view text, std::string_view currency, bool money_exact,
                          bool fold_to_odd = false);
 
 // The exact decimal text of a number, without exponent: "-1234.5", "0.00015", "12"; floats as

@@ -26,6 +26,16 @@ namespace {
 
 using maskfmt::ErrorCode;
 
+// What the extensions need to know of a mask beyond the library's compiled form.
+struct MaskTraits {
+  // Fixed-point without exponent: money formats as exactly as the decimal it holds (with an
+  // exponent, money's rounding follows its float: 0.495 through "0.0E0" gives "4.9E-1").
+  bool money_exact = false;
+  // Also rounds every value to at most four fraction digits (without rounding digits, at most
+  // four fraction figures less the digits a percent or permille sign shifts).
+  bool rounds_above_fifth = false;
+};
+
 // What one thread keeps between calls: the last result and message, and the caches.
 struct ThreadState {
   std::string result;
@@ -35,7 +45,9 @@ struct ThreadState {
   // a query applies one mask in one locale to every row.
   std::unordered_map<std::string, maskfmt::Mask> masks;
   std::unordered_map<std::string, maskfmt::Locale> locales;
-  std::unordered_map<std::string, bool> rounds_above_fifth;  // of money masks
+  std::unordered_map<std::string, MaskTraits> traits;  // of masks by their text
+  const MaskTraits* last_traits = nullptr;
+  std::string last_traits_text;
   const maskfmt::Mask* last_mask = nullptr;
   std::string last_mask_text;
   maskfmt::Locale last_locale;
@@ -119,9 +131,10 @@ void check_utf8(std::string_view text, const char* role, maskfmt_sql_status stat
 // The number of decimal text; a text that does not read is checked for UTF-8 first, so that
 // the message never quotes broken bytes.
 maskfmt::Number number_of(std::string_view text, std::string_view currency,
-                          bool fold_to_odd = false) {
+                          const MaskTraits& traits) {
   try {
-    return maskfmt::sql::number_of_decimal(text, currency, fold_to_odd);
+    return maskfmt::sql::number_of_decimal(text, currency, traits.money_exact,
+                                           traits.rounds_above_fifth);
   } catch (const maskfmt::Error& e) {
     if (e.code() == ErrorCode::bad_number_text) {
       check_utf8(text, currency.empty() ? "the number" : "the amount", MASKFMT_SQL_BAD_TEXT);
@@ -176,23 +189,41 @@ void format_into(ThreadState& s, const maskfmt::Number& value, std::string_view 
   }
 }
 
-// True when a mask rounds every amount to at most four fraction digits: fixed-point, without
-// exponent or rounding digits, at most four fraction figures (less the digits a percent or
-// permille sign shifts). Format names count as false: their masks are the locale's.
-bool rounds_above_fifth_decimal(ThreadState& s, std::string_view mask_text) {
-  if (maskfmt::is_format_name(mask_text)) return false;
-  auto it = s.rounds_above_fifth.find(std::string(mask_text));
-  if (it == s.rounds_above_fifth.end()) {
-    check_utf8(mask_text, "the mask", MASKFMT_SQL_BAD_ARGUMENT);
+// The traits of a mask text (a format name: of the locale's mask of that name).
+const MaskTraits& traits_of(ThreadState& s, std::string_view mask_text,
+                            const maskfmt::Locale& locale) {
+  if (s.last_traits != nullptr && mask_text == s.last_traits_text) return *s.last_traits;
+  std::string key(mask_text);
+  if (maskfmt::is_format_name(mask_text)) {
+    const std::optional<std::string_view> named = locale.named_format(mask_text);
+    if (!named) {
+      maskfmt::raise(ErrorCode::unknown_format, maskfmt::Category::user,
+                     "Unknown format name: " + std::string(mask_text));
+    }
+    key = *named;
+    s.last_traits = nullptr;  // a name's traits depend on the locale: not kept as the last
+  }
+  auto it = s.traits.find(key);
+  if (it == s.traits.end()) {
+    check_utf8(key, "the mask", MASKFMT_SQL_BAD_ARGUMENT);
     using maskfmt::engine::idx;
     using maskfmt::engine::Scope;
-    const maskfmt::engine::MaskAnalysis a = maskfmt::engine::analyze_mask(mask_text);
+    const maskfmt::engine::MaskAnalysis a = maskfmt::engine::analyze_mask(key);
+    MaskTraits t;
+    t.money_exact = a.fractional() && a.got_exp == 0;
     const int shift = a.multiplier == 100 ? 2 : a.multiplier == 1000 ? 3 : 0;
-    const bool above = a.fractional() && a.got_exp == 0 &&
-                       a.rounding[idx(Scope::whole)] + a.rounding[idx(Scope::frac)] == 0 &&
-                       a.max[idx(Scope::frac)] + shift <= 4;
-    if (s.rounds_above_fifth.size() >= kCacheLimit) s.rounds_above_fifth.clear();
-    it = s.rounds_above_fifth.emplace(std::string(mask_text), above).first;
+    t.rounds_above_fifth = t.money_exact &&
+                           a.rounding[idx(Scope::whole)] + a.rounding[idx(Scope::frac)] == 0 &&
+                           a.max[idx(Scope::frac)] + shift <= 4;
+    if (s.traits.size() >= kCacheLimit) {
+      s.traits.clear();
+      s.last_traits = nullptr;
+    }
+    it = s.traits.emplace(key, t).first;
+  }
+  if (!maskfmt::is_format_name(mask_text)) {
+    s.last_traits = &it->second;
+    s.last_traits_text.assign(mask_text);
   }
   return it->second;
 }
@@ -299,7 +330,8 @@ maskfmt_sql_status maskfmt_sql_format_int(int64_t value, maskfmt_sql_str mask,
 maskfmt_sql_status maskfmt_sql_format_decimal(maskfmt_sql_str decimal, maskfmt_sql_str mask,
                                               maskfmt_sql_str locale, maskfmt_sql_str* out) {
   return guarded([&](ThreadState& s) {
-    format_into(s, number_of(view(decimal), {}), view(mask), view(locale));
+    const MaskTraits& traits = traits_of(s, view(mask), locale_of(s, view(locale)));
+    format_into(s, number_of(view(decimal), {}, traits), view(mask), view(locale));
     *out = str_of(s.result);
   });
 }
@@ -315,8 +347,8 @@ maskfmt_sql_status maskfmt_sql_format_money(maskfmt_sql_str amount, maskfmt_sql_
                       "unknown currency code \"" + std::string(code) +
                           "\" (write a three-letter ISO 4217 code such as EUR)"};
     }
-    format_into(s, number_of(view(amount), code, rounds_above_fifth_decimal(s, view(mask))),
-                view(mask), view(locale));
+    const MaskTraits& traits = traits_of(s, view(mask), locale_of(s, view(locale)));
+    format_into(s, number_of(view(amount), code, traits), view(mask), view(locale));
     *out = str_of(s.result);
   });
 }
