@@ -124,7 +124,11 @@ TextColumn format_decimal_column(const TextColumnView& texts, const Mask& mask,
   const engine::MaskAnalysis& m = engine::MaskAccess::analysis(mask);
   const engine::CharMaps& maps = engine::resolved_of(locale).maps;
   Decimal decimal;  // its digit string keeps its capacity from row to row
-  return format_rows(texts.size(), texts.valid, options, 24,
+  // Grouped output is about a third longer than the text read.
+  const std::size_t per_row = texts.size() == 0 ? 0
+                                                : texts.data.size() / texts.size() +
+                                                      texts.data.size() / texts.size() / 3 + 4;
+  return format_rows(texts.size(), texts.valid, options, per_row,
                      [&](std::size_t row, std::string& data) {
                        const std::string_view text = texts.text(row);
                        if (names_special(text)) {

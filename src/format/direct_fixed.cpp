@@ -48,7 +48,7 @@ constexpr std::uint64_t pow10_u64[] = {1ULL,
                                        10000000000000000000ULL};
 
 // The most digits (with padding) a whole part may have here; longer ones take the driver.
-constexpr int max_whole_digits = 40;
+constexpr int max_whole_digits = max_direct_whole_digits;
 
 // Copies all 16 bytes of a glyph and keeps its size of them (the buffer has the room).
 inline char* put(char* p, const CharMaps::Glyph& g) {
@@ -183,6 +183,12 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
     count = min_whole;
   }
 
+  write_fixed_plan(w, count, f, shown, negative, m, maps, out);
+  return true;
+}
+
+void write_fixed_plan(const char* w, int count, const char* f, int shown, bool negative,
+                      const MaskAnalysis& m, const CharMaps& maps, std::string& out) {
   // Every item is written as a 16-byte copy: sign, digit runs, separators, point, fraction.
   char buf[sizeof(CharMaps::Glyph) * (2 * max_whole_digits + 2 + 24)];
   char* p = buf;
@@ -222,7 +228,6 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
     }
   }
   out.append(buf, static_cast<std::size_t>(p - buf));
-  return true;
 }
 
 }  // namespace maskfmt::engine

@@ -720,12 +720,17 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out) {
+  if (value.is_decimal()) {
+    format_decimal_with_mask(value.decimal(), mask, maps, out);
+    return;
+  }
   if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out)) return;
-  format_with_scratch(value, value.is_decimal() ? &value.decimal() : nullptr, mask, maps, out);
+  format_with_scratch(value, nullptr, mask, maps, out);
 }
 
 void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
                               std::string& out) {
+  if (mask.direct_fixed && write_direct_fixed_decimal(value, mask, maps, out)) return;
   format_with_scratch(Number(), &value, mask, maps, out);
 }
 

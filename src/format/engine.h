@@ -126,6 +126,20 @@ bool split_decimal_exact(FormatState& st, const Decimal& value);
 bool write_direct_fixed(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                         std::string& out);
 
+// The writing half of write_direct_fixed: the sign, the whole digits w[0, count) (padding zeros
+// included, count ≤ max_direct_whole_digits) grouped from the point by the mask's size, and when
+// shown > 0 the decimal separator and the fraction digits f[0, shown) (shown ≤ 24). Reads up to
+// 16 bytes past w[count - 1] and 24 bytes from f, which the caller's buffers hold.
+inline constexpr int max_direct_whole_digits = 40;
+void write_fixed_plan(const char* w, int count, const char* f, int shown, bool negative,
+                      const MaskAnalysis& m, const CharMaps& maps, std::string& out);
+
+// write_direct_fixed for an exact decimal: its digits rounded to the mask's fraction figures (ties
+// to the even digit). Returns false, with out untouched, when the maps are not short or the
+// whole part is longer than the planner takes.
+bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& mask,
+                                const CharMaps& maps, std::string& out);
+
 // Inserts group separator places (spaces) into a digit string that runs outwards from the
 // decimal point, with sizes rightmost group first; beyond the list the second-from-left size of
 // the mask repeats. Separators go only where at least `after` characters lie before them.

@@ -81,18 +81,30 @@ void read_decimal(std::string_view text, Decimal& out) {
   }
   bool any_digit = false, dot = false;
   std::int64_t point = 0;
+  // Leading zeros, then the significant digits copied in one go per run.
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (is_digit(c)) {
+    if (c == '0') {
       any_digit = true;
-      if (out.digits.empty() && c == '0') {
-        if (dot) --point;  // a zero between the point and the first significant digit
-      } else {
-        out.digits.push_back(c);
-        if (!dot) ++point;
-      }
+      if (dot) --point;  // a zero between the point and the first significant digit
     } else if (c == '.' && !dot) {
       dot = true;
+    } else {
+      break;
+    }
+  }
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && is_digit(text[end])) ++end;
+    if (end > i) {
+      any_digit = true;
+      out.digits.append(text.data() + i, end - i);
+      if (!dot) point += static_cast<std::int64_t>(end - i);
+      i = end;
+    }
+    if (i < text.size() && text[i] == '.' && !dot) {
+      dot = true;
+      ++i;
     } else {
       break;
     }

@@ -183,9 +183,9 @@ std::string money_text(const std::string& amount) {
 // digits, which its float fallback keeps too), a decimal with the same digits gives the same text,
 // through every sample mask in two locales.
 TEST(Decimal, AgreesWithMoneyThroughEveryMask) {
-  const char* const amounts[] = {"0",           "1234.5",           "-0.125", "0.005",
-                                 "99999.99999", "-123456789.12345", "1",      "0.00001",
-                                 "-7",          "1000000",          "0.5",    "2.5"};
+  const char* const amounts[] = {
+      "0",  "1234.5",  "-0.125", "0.005", "99999.99999", "-123456789.12345", "1", "0.00001",
+      "-7", "1000000", "0.5",    "2.5",   "9.995",       "-0.0049"};
   int compared = 0;
   for (const std::string& mask : format_samples::all_masks()) {
     for (const char* locale : {"en", "de"}) {

@@ -1,0 +1,134 @@
+"""The Python package on 10^6 floats through "# ##0.00" in de, beside its peers in one run:
+the C++ column API (bench_column's figure, passed in), Babel's format_decimal and an f-string
+list comprehension; and 30-digit decimals beside floats. Prints times per value and the ratios
+against the targets. Run by scripts/bench-python with Debian's interpreter.
+
+    python3 bench/python_column.py [--cpp-json bench_column.json]
+"""
+
+import argparse
+import json
+import sys
+import time
+from decimal import Decimal
+
+import numpy as np
+
+import maskfmt
+
+ROWS = 1_000_000
+BABEL_ROWS = 50_000  # Babel takes tens of microseconds a value: a sample, timed per value
+
+
+def best(fn, repeat=3):
+    """The best processor time of a few runs, in seconds (steadier than wall time on a shared
+    machine; every case runs on one thread)."""
+    times = []
+    for _ in range(repeat):
+        t0 = time.process_time()
+        fn()
+        times.append(time.process_time() - t0)
+    return min(times)
+
+
+def samples():
+    rng = np.random.default_rng(20261213)
+    magnitude = 10.0 ** rng.uniform(-3.0, 9.0, ROWS)
+    sign = np.where(rng.integers(0, 2, ROWS) == 1, -1.0, 1.0)
+    return magnitude * sign
+
+
+def decimal_texts(n):
+    rng = np.random.default_rng(25)
+    out = []
+    for row in rng.integers(0, 10, size=(n, 31)):
+        digits = "".join(map(str, row[1:]))
+        first = str(1 + row[0] % 9)
+        sign = "-" if row[0] % 2 else ""
+        out.append(f"{sign}{first}{digits[:19]}.{digits[19:29]}")
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--cpp-json", help="bench_column's JSON output (Google Benchmark)")
+    args = ap.parse_args()
+
+    a = samples()
+    mask, de = maskfmt.Mask("# ##0.00"), maskfmt.Locale("de")
+    assert maskfmt.format(a[:3], mask, de).tolist() == [maskfmt.format(float(x), mask, de) for x in a[:3]]
+
+    t_mask = best(lambda: maskfmt.format(a, mask, de)) / ROWS
+    t_str = best(lambda: maskfmt.format(a, "# ##0.00", "de")) / ROWS
+    as_list = a.tolist()
+    t_fstring = best(lambda: [f"{x:,.2f}" for x in as_list]) / ROWS
+    t_fstring_np = best(lambda: [f"{x:,.2f}" for x in a], repeat=1) / ROWS
+
+    try:
+        from babel.numbers import format_decimal
+
+        sample = as_list[:BABEL_ROWS]
+        t_babel = best(lambda: [format_decimal(x, "#,##0.00", locale="de") for x in sample], repeat=1)
+        t_babel /= BABEL_ROWS
+    except ImportError:
+        t_babel = None
+
+    texts = decimal_texts(ROWS // 10)
+    decimals = [Decimal(t) for t in texts]
+    floats = a[: ROWS // 10]
+    t_dec_obj = best(lambda: maskfmt.format(decimals, mask, de)) / len(decimals)
+    t_float_tenth = best(lambda: maskfmt.format(floats, mask, de)) / len(floats)
+
+    t_cpp = t_cpp_dec = None
+    if args.cpp_json:
+        with open(args.cpp_json) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            per_value = b["cpu_time"] / 1e3 / ROWS  # ms → s per value
+            if b["name"].startswith("BM_column_doubles"):
+                t_cpp = per_value
+            elif b["name"].startswith("BM_column_decimal30"):
+                t_cpp_dec = per_value
+
+    def ns(t):
+        return f"{t * 1e9:8.1f} ns" if t is not None else "     n/a"
+
+    table = [
+        ("maskfmt.format(np 10^6 floats, Mask, Locale)", t_mask),
+        ("maskfmt.format(np 10^6 floats, str, str)", t_str),
+        ("C++ format_column(10^6 doubles)", t_cpp),
+        ("C++ format_decimal_column(10^6 texts of 30 digits)", t_cpp_dec),
+        ('Babel format_decimal(x, "#,##0.00", locale="de")', t_babel),
+        ('[f"{x:,.2f}" for x in list]', t_fstring),
+        ('[f"{x:,.2f}" for x in ndarray]', t_fstring_np),
+        ("maskfmt.format(list of 10^5 Decimal of 30 digits)", t_dec_obj),
+        ("maskfmt.format(np 10^5 floats)", t_float_tenth),
+    ]
+    print(f"{'case (processor time per value)':52} {'time':>11}")
+    for name, t in table:
+        print(f"{name:52} {ns(t)}")
+    print()
+    ok = True
+
+    def target(name, ratio, limit, better_below):
+        nonlocal ok
+        met = ratio <= limit if better_below else ratio >= limit
+        ok = ok and met
+        sign = "<=" if better_below else ">="
+        print(f"{name:60} {ratio:6.2f}x  (target {sign} {limit}x)  {'met' if met else 'MISSED'}")
+
+    if t_cpp:
+        target("Python / C++ column API", t_mask / t_cpp, 1.5, True)
+    if t_babel:
+        target("Babel / Python (speed-up)", t_babel / t_mask, 20, False)
+    target("f-string list comprehension / Python (speed-up)", t_fstring / t_mask, 1.0, False)
+    if t_cpp and t_cpp_dec:
+        target("C++ 30-digit decimal texts / doubles", t_cpp_dec / t_cpp, 3, True)
+    print(f"{'Python 30-digit Decimal objects / floats (no target)':60} {t_dec_obj / t_float_tenth:6.2f}x")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
