@@ -27,9 +27,13 @@ maskfmt_install() {
 # unicode-cldr-core for the locale pack).
 # The Python package and its tests take Debian's interpreter with pybind11, NumPy, pandas, pytest,
 # Dask and dask.distributed (python3-wheel for `pip install` from the source tree).
+# The database extensions and their tests take PostgreSQL 15 with its PGXS, and SQLite with its
+# shell (the SQL tests run their own throw-away server and neither use nor disturb the cluster
+# that installing postgresql-15 creates).
 MASKFMT_BUILD_PACKAGES=(g++ cmake make pkg-config python3 libgtest-dev libgmock-dev qt6-base-dev libfmt-dev unicode-cldr-core
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
-  python3-pip python3-setuptools python3-wheel python3-venv)
+  python3-pip python3-setuptools python3-wheel python3-venv
+  postgresql-15 postgresql-server-dev-15 libsqlite3-dev sqlite3)
 
 # The Python benchmark's peer (Babel's format_decimal); installed by scripts/bench-python.
 MASKFMT_PYTHON_BENCH_PACKAGES=(python3-babel)

@@ -107,6 +107,27 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
       whole = value.integer_magnitude();
       negative = value.integer_negative();
       break;
+    case NumberKind::money: {
+      // The count of 0.00001 units rounded half to even to k fraction digits, exactly as the
+      // driver rounds money. As for floats, a multiple of 10^15 or more takes the driver.
+      const Money& money = value.money();
+      k = m.decimal_places;
+      if (money.units.high != 0 || k > 19) return false;
+      std::uint64_t n = money.units.low;
+      if (k < Money::frac_digits) {
+        const std::uint64_t period = pow10_u64[Money::frac_digits - k];
+        const std::uint64_t down = n / period, rest = n % period;
+        n = down + (rest > period - rest || (rest == period - rest && (down & 1) != 0));
+      } else {
+        if (n >= 1000000000000000 / pow10_u64[k - Money::frac_digits]) return false;
+        n *= pow10_u64[k - Money::frac_digits];
+      }
+      if (n >= 1000000000000000) return false;
+      whole = n / pow10_u64[k];
+      frac = n % pow10_u64[k];
+      negative = money.negative && n != 0;
+      break;
+    }
     default:
       return false;
   }

@@ -29,7 +29,7 @@ struct Rng {
 
 Number random_value(Rng& r) {
   const double sign = r.next() % 2 ? -1.0 : 1.0;
-  switch (r.next() % 6) {
+  switch (r.next() % 8) {
     case 0: {
       const double m = 1.0 + static_cast<double>(r.next() >> 11) * 0x1.0p-53 * 9.0;
       return Number(sign * m * std::pow(10.0, static_cast<int>(r.next() % 30) - 12));
@@ -43,6 +43,19 @@ Number random_value(Rng& r) {
       return Number(static_cast<std::int64_t>(r.next()));
     case 4:
       return Number(static_cast<std::int32_t>(r.next() % 200001) - 100000);
+    case 5: {  // money: 0.00001 units of up to 19 digits, with ties at some place
+      const std::uint64_t limits[] = {10,       1000,          100000,
+                                      10000000, 1000000000000, 9000000000000000000ULL};
+      auto units = static_cast<std::int64_t>(r.next() % limits[r.next() % std::size(limits)]);
+      if (r.next() % 2 != 0) units = units / 5 * 5;
+      return Number(maskfmt::Money::from_units(sign < 0 ? -units : units));
+    }
+    case 6: {  // money of more than 64 bits of units, which the driver writes
+      maskfmt::Money money = maskfmt::Money::from_units(static_cast<std::int64_t>(r.next() >> 2));
+      money.units.high = r.next() % 500;  // below 10^22 units
+      money.negative = sign < 0;
+      return Number(money);
+    }
     default: {
       const double values[] = {0.0, -0.0, 0.004, -0.004, 0.005, 999.995, 1e15, NAN, INFINITY};
       return Number(values[r.next() % std::size(values)]);
