@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/startup.h"
 #include "eval/runtime.h"
 #include "maskfmt/locale.h"
+#include "startup/startup.h"
 
 namespace maskfmt::fuzz {
 

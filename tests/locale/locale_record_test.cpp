@@ -34,17 +34,21 @@ TEST_F(Record, AfterInstallationEnglishIsCurrent) {
   EXPECT_EQ(r.numbering_systems()->size(), 86u);
 }
 
+// The record holds the entry's own tables: a change made inside them after load_locale shows
+// through the record, as it would not through a copy.
 TEST_F(Record, FieldsReferToTheEntryTablesNotCopies) {
   load_locale("de");
   const LocaleRecord& r = record();
-  const LocaleEntry* de = find_locale("de");
+  LocaleEntry* de = record().list()->find("de");
   ASSERT_NE(de, nullptr);
-  EXPECT_EQ(r.symbols(), &de->system("latn")->symbols);
-  EXPECT_EQ(r.formats(), &de->system("latn")->formats);
-  EXPECT_EQ(r.currency_names(), de->currency_names);
+  de->system("latn")->symbols.set(SymbolKey::decimal, "!");
+  de->system("latn")->formats.set(FormatGroup::number, "dec", "0.0");
+  EXPECT_EQ(r.symbols()->get(SymbolKey::decimal), "!");
+  EXPECT_EQ(r.formats()->find("dec"), "0.0");
+  EXPECT_EQ(r.currency_names(), de->currency_names);  // constant tables: the entry's pointer
   const NumberingSystem* latn = builtin_numbering_systems().find("latn");
-  EXPECT_EQ(r.digits().data(), latn->value.data());
-  EXPECT_EQ(r.fin_digits().data(), latn->value.data());
+  EXPECT_EQ(r.digits(), latn->value);
+  EXPECT_EQ(r.fin_digits(), latn->value);
 }
 
 TEST_F(Record, ListHoldsTheLocalesInOrder) {
@@ -199,8 +203,8 @@ TEST_F(Record, QuvIsEnglishWithThreeSymbolsChanged) {
     }
   }
   EXPECT_EQ(e.get(SymbolKey::group), ",");
-  EXPECT_EQ(quv->currency_names, en->currency_names);  // the same table, not a copy
-  EXPECT_EQ(quv->lang_name.data(), en->lang_name.data());
+  EXPECT_EQ(quv->currency_names, en->currency_names);  // English's table itself
+  EXPECT_EQ(quv->lang_name, en->lang_name);
   EXPECT_EQ(quv->system("latn")->formats.find("acct"), "($$# ##0.00)");
   EXPECT_EQ(record().cardinal()->find("quv"), nullptr);
 }

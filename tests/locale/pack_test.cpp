@@ -2,6 +2,8 @@
 // tag with fallback, their symbols and masks, currency digits, and the built-in locales kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,7 +76,7 @@ TEST(PluralText, EveryCldrSampleFallsInItsCategory) {
   buffer << in.rdbuf();
   const std::string xml = buffer.str();
   std::size_t at = 0;
-  int languages = 0, checked = 0;
+  int rule_sets = 0, sample_lists = 0, checked = 0;
   for (;;) {
     std::string locales = between(xml, at, "<pluralRules locales=\"", "\"");
     if (at == std::string::npos) break;
@@ -93,14 +95,15 @@ TEST(PluralText, EveryCldrSampleFallsInItsCategory) {
       ASSERT_NO_THROW(rules.add(*category, text)) << locales << " " << count << ": " << text;
       texts.emplace_back(*category, text);
     }
-    languages += static_cast<int>(samples_of(locales).size() == 0 ? 0 : 1);
-    for (const char c : locales) languages += c == ' ' ? 1 : 0;
+    ++rule_sets;
     for (const auto& [category, text] : texts) {
       for (const std::string_view tag : {"@integer", "@decimal"}) {
         const std::size_t s = text.find(tag);
         if (s == std::string::npos) continue;
         std::string list = text.substr(s + tag.size());
         list = list.substr(0, list.find('@'));
+        ++sample_lists;
+        EXPECT_FALSE(samples_of(list).empty()) << locales << ": " << text;
         for (const std::string& sample : samples_of(list)) {
           const std::optional<maskfmt::PluralOperands> op =
               maskfmt::plural_operands_of_text(sample);
@@ -112,8 +115,15 @@ TEST(PluralText, EveryCldrSampleFallsInItsCategory) {
       }
     }
   }
-  EXPECT_GT(languages, 200);  // languages sharing the 39 rule sets
-  EXPECT_GT(checked, 1500);   // 1689 samples in CLDR 41, each one rule set's
+  // Every rule set of the file was read, and every sample list gave samples.
+  std::size_t sets_in_file = 0;
+  for (std::size_t p = xml.find("<pluralRules "); p != std::string::npos;
+       p = xml.find("<pluralRules ", p + 1)) {
+    ++sets_in_file;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(rule_sets), sets_in_file);
+  EXPECT_GT(sample_lists, 0);
+  EXPECT_GE(checked, sample_lists);
 }
 
 TEST(PluralText, OperandsAndErrors) {
@@ -143,11 +153,31 @@ TEST(PluralText, OperandsAndErrors) {
   EXPECT_THROW(bad.add(Plural::one, "n mod = 1"), std::invalid_argument);
 }
 
-TEST(LocalePack, IsInstalledAndSmall) {
+// The pack states the CLDR release it was made from and holds every locale of that release's
+// main/ folder (root is the base of the others, not a locale of its own).
+TEST(LocalePack, IsInstalledCompleteAndSmall) {
   const LocalePack* pack = LocalePack::instance();
   ASSERT_NE(pack, nullptr);
-  EXPECT_EQ(pack->release(), "41");
-  EXPECT_GT(pack->tags().size(), 800u);
+  std::ifstream dtd(std::string(MASKFMT_CLDR_SOURCE) + "/dtd/ldml.dtd");
+  ASSERT_TRUE(dtd) << MASKFMT_CLDR_SOURCE;
+  std::stringstream dtd_text;
+  dtd_text << dtd.rdbuf();
+  std::size_t at = 0;
+  const std::string release = between(dtd_text.str(), at, "cldrVersion CDATA #FIXED \"", "\"");
+  ASSERT_FALSE(release.empty());
+  EXPECT_EQ(pack->release(), release);
+
+  std::size_t files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(MASKFMT_CLDR_SOURCE) + "/main")) {
+    std::string tag = entry.path().stem().string();
+    if (entry.path().extension() != ".xml" || tag == "root") continue;
+    ++files;
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    EXPECT_EQ(pack->find(tag), tag);
+  }
+  EXPECT_GT(files, 0u);
+  EXPECT_EQ(pack->tags().size(), files);
   std::ifstream file(pack->path(), std::ios::binary | std::ios::ate);
   EXPECT_LE(static_cast<long long>(file.tellg()), 8LL * 1024 * 1024);
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/embedded_checks.h"
-#include "app/startup.h"
 #include "eval/runtime.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
+#include "startup/embedded_checks.h"
+#include "startup/startup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/result_rule.h"
+#include "window/result_rule.h"
 
 #include <gtest/gtest.h>
 

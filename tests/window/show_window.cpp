@@ -9,10 +9,10 @@
 #include <QToolTip>
 #include <cstring>
 
-#include "app/tester_startup.h"
-#include "app/tester_window.h"
 #include "eval/runtime.h"
 #include "locale/record.h"
+#include "window/tester_startup.h"
+#include "window/tester_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -5,10 +5,10 @@
 #include <QtTest/QtTest>
 #include <sstream>
 
-#include "app/tester_startup.h"
-#include "app/tester_window.h"
 #include "eval/runtime.h"
 #include "selfcheck/selfcheck.h"
+#include "window/tester_startup.h"
+#include "window/tester_window.h"
 
 using maskfmt::app::Module;
 using maskfmt::app::TesterWindow;

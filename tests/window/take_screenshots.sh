@@ -7,7 +7,7 @@
 #   tests/window/take_screenshots.sh [BUILD]
 set -eu
 build=${1:-build/default}
-tester=$build/src/app/maskfmt-tester
+tester=$build/src/window/maskfmt-tester
 demo=$build/tests/window/tester_window_demo
 
 shoot() {  # shoot OUT PROGRAM [ARGS...]: a picture of the screen, trimmed to the windows

@@ -8,11 +8,11 @@
 #include <QtTest/QtTest>
 #include <memory>
 
-#include "app/companion_window.h"
-#include "app/tester_startup.h"
-#include "app/tester_window.h"
 #include "eval/runtime.h"
 #include "locale/record.h"
+#include "window/companion_window.h"
+#include "window/tester_startup.h"
+#include "window/tester_window.h"
 
 using maskfmt::app::TesterWindow;
 

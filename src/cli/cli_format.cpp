@@ -1,0 +1,124 @@
+// maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] MASK [VALUE...]: formats values
+// through a mask or a named format, one result per line; without values, streams them from
+// standard input one per line. With --from, each value is a text written through MASK_IN.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_io.h"
+#include "cli/cli_options.h"
+#include "cli/cli_parse.h"
+#include "locale/locale_data.h"
+#include "locale/pack.h"
+#include "locale/record.h"
+#include "maskfmt/format.h"
+#include "maskfmt/number.h"
+
+namespace maskfmt::cli {
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] [--] MASK [VALUE...]\n"
+    "\n"
+    "Formats each VALUE (number text: 12, -1.5, 1e-3, 12%, EUR$12.50, 1.#INF) through MASK and\n"
+    "prints one result per line. MASK is a mask (\"# ##0.00\", \"0.0E0\", \"$$# ##0.00\") or one "
+    "of\n"
+    "the names dec sci eng pct std acct, which take the named format of LOCALE.\n"
+    "  -l, --locale LOCALE   ar de en es fr ru zh quv, or testing (default: en); it becomes the\n"
+    "                        current locale first. de_DE.UTF-8 or DE find de. Any other CLDR\n"
+    "                        locale (de-CH, pt-BR, hi-IN; maskfmt locales --all) formats too,\n"
+    "                        its money formats with the currency's digits.\n"
+    "  --from MASK_IN        each value is a text written through MASK_IN (a mask or a name),\n"
+    "                        read back first (see maskfmt parse): converts reports between\n"
+    "                        masks and locales\n"
+    "  --from-locale L       the locale of those texts (default: LOCALE)\n"
+    "Without VALUE arguments the values are read from standard input, one per line, and each\n"
+    "result is written as soon as its line is complete. A value that fails gives the line\n"
+    "\"error: MESSAGE\" (\"error: line N: MESSAGE\" for standard input) and formatting goes on.\n"
+    "A MASK that starts with \"-\" and a letter goes after \"--\".\n"
+    "  maskfmt format '# ##0.00' 1234.5          1,234.50\n"
+    "  maskfmt format -l de std EUR\\$1234.5      1.234,50 €\n"
+    "  maskfmt format pct 0.256                  26%\n"
+    "Exit status: 0 all values formatted, 1 a value failed (or the output cannot be written),\n"
+    "2 bad usage or unknown locale.\n";
+
+constexpr OptionSpec options[] = {
+    {'l', "locale", true}, {'\0', "from", true}, {'\0', "from-locale", true}};
+constexpr CommandSpec spec{"format", usage_text, options, 1, CommandSpec::any};
+
+struct Formatter : LineResults {
+  std::string mask;                    // the mask to apply
+  std::optional<std::string> failure;  // an unknown format name fails every value
+  std::string_view locale;
+  std::optional<std::string> from;  // the mask the values were written through (--from)
+  std::string from_locale;
+
+  // Formats one value; line is its line on standard input, 0 for an argument.
+  void one(std::string_view text, long long line) {
+    answer(line, [&] {
+      if (failure) raise(Category::user, *failure);
+      // The value is number text: exactly one number, blanks around it (the CR of a CR LF
+      // line too) allowed. Appends straight to the pending output; a failing call leaves it
+      // untouched.
+      const Number value = from ? parse(text, *from, from_locale) : read_number(text);
+      format_number_with_mask_to(out, value, mask, locale);
+      out += '\n';
+    });
+  }
+};
+
+}  // namespace
+
+int format_command(Args args) {
+  ParsedArgs parsed;
+  if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
+  const std::string_view mask = parsed.operands[0];
+
+  Formatter f;
+  std::string locale;
+  try {
+    install_locale_data();
+    if (const std::optional<std::string_view> given = parsed.value("locale")) {
+      locale = resolve_locale_tag(*given);
+    }
+    if (const std::optional<std::string_view> from = parsed.value("from")) {
+      // A named format of the texts' locale, which is current only for the lookup.
+      const std::optional<std::string_view> from_locale = parsed.value("from-locale");
+      f.from_locale = from_locale ? resolve_locale_tag(*from_locale) : locale;
+      const std::string current = locale_record().locale();
+      f.from = resolve_mask(*from, f.from_locale);
+      if (!current.empty()) load_locale(current);
+    }
+    // The engine's own test locale has no locale entry: it cannot become current.
+    // A locale of the pack cannot become current either: its named formats are its own.
+    const bool builtin = locale.empty() || locale == "testing" || builtin_locales().find(locale);
+    if (builtin && !locale.empty() && locale != "testing") load_locale(locale);
+    f.locale = locale;
+    if (!builtin) {
+      f.mask = resolve_mask(mask, locale);
+    } else {
+      f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
+    }
+  } catch (const Error& e) {
+    // A name the locale does not define fails each value (status 1, as a value would); any
+    // other error (a locale, a mask) ends the command with bad usage.
+    if (e.code() != ErrorCode::unknown_format) {
+      report_error("format", e.message());
+      return 2;
+    }
+    f.failure = e.message();
+  }
+
+  return answer_values("format", f, std::span(parsed.operands).subspan(1),
+                       [&f](std::string_view line, long long n) { f.one(line, n); });
+}
+
+}  // namespace maskfmt::cli
