@@ -128,7 +128,9 @@ class ParseError : public Error {
       : Error(ErrorCode::bad_number_text, Category::syntax,
               "parse error at " + std::to_string(offset) + ": " + reason, "parse"),
         offset_(offset),
-        reason_(std::move(reason)) {}
+        reason_(std::move(reason)) {
+    set_at(offset);
+  }
 
   std::size_t offset() const noexcept { return offset_; }
   // What was expected at the offset, or why the text is refused: "expected a digit or the

@@ -14,6 +14,7 @@
 #include <concepts>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,11 +69,18 @@ class Error : public std::exception {
   const std::string& id() const noexcept { return id_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
+  // Byte offset of the character the error points at in the text it is about: the mask of a
+  // bad_mask error ("0.0.0" → 3, the mask's size when digits are missing), the text of a
+  // ParseError. None when the error points at no character.
+  std::optional<std::size_t> at() const noexcept { return at_; }
+  void set_at(std::size_t offset) noexcept { at_ = offset; }
+
  private:
   ErrorCode code_ = ErrorCode::other;
   Category category_ = Category::script;
   std::string message_;
   std::string id_;
+  std::optional<std::size_t> at_;
 };
 
 // The one error path of the core: raise(ErrorCode::overflow, Category::math, "math or number
@@ -81,6 +89,9 @@ class Error : public std::exception {
                         std::string id = {});
 // The same with ErrorCode::other, for errors made outside the core.
 [[noreturn]] void raise(Category category, std::string message, std::string id = {});
+// raise for an error that points at the character at a byte offset (see Error::at).
+[[noreturn]] void raise_at(std::size_t at, ErrorCode code, Category category, std::string message,
+                           std::string id = {});
 
 // ---------------------------------------------------------------------------------------------
 // Currencies

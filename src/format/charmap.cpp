@@ -321,32 +321,36 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
     raise(ErrorCode::unknown_currency, Category::user,
           "Currency " + std::string(query.code) + " has no names in locale " + maps.name);
   }
+  std::optional<Plural> category;
+  // Not-a-number and infinity have no plural operands: they take the general form.
+  if (size == 4 && (maps.plural != nullptr || maps.plural_rules != nullptr) && !query.special) {
+    const PluralOperands op = operands_of(query.number, query.visible_fraction, query.base);
+    category = maps.plural != nullptr ? maps.plural(op) : maps.plural_rules->select(op);
+  }
+  return currency_text_of(*entry, size, category);
+}
+
+std::string_view currency_text_of(const CurrencyEntry& entry, int size,
+                                  std::optional<Plural> category) {
   std::optional<std::string_view> text;
   switch (size) {
     case 1:
-      text = entry->get(CurrencyKey::char_);
-      if (!text) text = entry->get(CurrencyKey::std_);
+      text = entry.get(CurrencyKey::char_);
+      if (!text) text = entry.get(CurrencyKey::std_);
       break;
     case 2:
-      text = entry->get(CurrencyKey::std_);
+      text = entry.get(CurrencyKey::std_);
       break;
     case 3:
       break;
-    default: {
-      // Not-a-number and infinity have no plural operands: they take the general form.
-      if ((maps.plural != nullptr || maps.plural_rules != nullptr) && !query.special) {
-        const PluralOperands op = operands_of(query.number, query.visible_fraction, query.base);
-        const Plural category =
-            maps.plural != nullptr ? maps.plural(op) : maps.plural_rules->select(op);
-        text = entry->get(plural_key(category));
-      }
-      if (!text) text = entry->get(CurrencyKey::other);
-      if (!text) text = entry->get(CurrencyKey::name);
+    default:
+      if (category) text = entry.get(plural_key(*category));
+      if (!text) text = entry.get(CurrencyKey::other);
+      if (!text) text = entry.get(CurrencyKey::name);
       // An entry without any name form (ar BGL) shows the code rather than nothing.
       break;
-    }
   }
-  return text ? *text : entry->code();
+  return text ? *text : entry.code();
 }
 
 void CharMaps::resolve() {

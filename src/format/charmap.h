@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,12 @@ struct CurrencyQuery {
 // code; 4 the full name in the plural form of the amount, else `other`, else `name`, else the
 // code. Throws a user Error when the locale lists no names for the currency.
 std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query);
+
+// The choice behind get_currency, for one currency entry and a run of size 1 to 4: the plural
+// category picks the full name's form (none: the general form). Formatting and parsing both
+// take their currency texts from here.
+std::string_view currency_text_of(const CurrencyEntry& entry, int size,
+                                  std::optional<Plural> category);
 
 // A locale resolved once: its data and the character maps built from it. Immutable once
 // registered and never freed, so that a pointer to it (what maskfmt::Locale holds) stays valid

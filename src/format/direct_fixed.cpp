@@ -21,31 +21,11 @@
 #include <string_view>
 
 #include "format/engine.h"
+#include "values/powers.h"
 
 namespace maskfmt::engine {
 
 namespace {
-
-constexpr std::uint64_t pow10_u64[] = {1ULL,
-                                       10ULL,
-                                       100ULL,
-                                       1000ULL,
-                                       10000ULL,
-                                       100000ULL,
-                                       1000000ULL,
-                                       10000000ULL,
-                                       100000000ULL,
-                                       1000000000ULL,
-                                       10000000000ULL,
-                                       100000000000ULL,
-                                       1000000000000ULL,
-                                       10000000000000ULL,
-                                       100000000000000ULL,
-                                       1000000000000000ULL,
-                                       10000000000000000ULL,
-                                       100000000000000000ULL,
-                                       1000000000000000000ULL,
-                                       10000000000000000000ULL};
 
 // The most digits (with padding) a whole part may have here; longer ones take the driver.
 constexpr int max_whole_digits = 40;

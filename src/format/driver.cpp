@@ -12,6 +12,7 @@
 
 #include "format/engine.h"
 #include "values/money_units.h"
+#include "values/powers.h"
 
 namespace maskfmt::engine {
 
@@ -27,16 +28,9 @@ struct Scratch {
 };
 thread_local Scratch scratch;
 
-// 10^k, from a table of correctly rounded powers where it can.
+// 10^k, from the table of correctly rounded powers where it can.
 double pow10(int k) {
-  static constexpr double pos[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr double neg[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-                                   1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-                                   1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
-  if (k >= 0 && k <= 22) return pos[k];
-  if (k < 0 && k >= -22) return neg[-k];
+  if (k >= -pow10_exact_limit && k <= pow10_exact_limit) return pow10_of(k);
   return std::pow(10.0, k);
 }
 
@@ -163,15 +157,6 @@ int decimal_period_places(const MaskAnalysis& m) {
   return k <= 22 ? k : -1;
 }
 
-int digit_count(std::uint64_t v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
-}
-
 // round_even_to on money, in 64-bit arithmetic when both counts of units fit in 64 bits (the
 // usual amounts); the other cases, and every one that fails, are left to round_even_to.
 Money round_money(const Money& x, const Money& period) {
@@ -272,22 +257,6 @@ double plural_stand_in(const Number& value) {
   return value.integer_negative() ? -v : v;
 }
 
-int digit_count(uint128 v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
-}
-
-// 10^k for 0 ≤ k ≤ 38.
-uint128 pow10_wide_int(int k) {
-  uint128 p = 1;
-  for (int i = 0; i < k; ++i) p *= 10;
-  return p;
-}
-
 // x rounded to a multiple of d (d > 0), ties to the even multiple; the multiple.
 uint128 round_to_multiple(uint128 x, uint128 d) {
   uint128 q = x / d;
@@ -317,7 +286,7 @@ bool split_wide_exact(FormatState& st, const Number& value) {
     const int figures = m.max[idx(Scope::frac)];
     if (rw + rf != 0) {
       if (!(rw < exact_limit && rf < exact_limit) || figures > 20) return false;
-      period = static_cast<uint128>(rw) * pow10_wide_int(figures) + static_cast<uint128>(rf);
+      period = static_cast<uint128>(rw) * pow10_u128(figures) + static_cast<uint128>(rf);
     }
     j = base - figures;
   } else {
@@ -333,16 +302,16 @@ bool split_wide_exact(FormatState& st, const Number& value) {
   constexpr uint128 max = ~uint128{0};
   if (j >= 0) {
     // u < 10^26, so a period beyond the 128-bit range is more than twice u: the result is 0.
-    if (j <= 38 && period <= max / pow10_wide_int(j)) {
-      const uint128 d = period * pow10_wide_int(j);
+    if (j <= 38 && period <= max / pow10_u128(j)) {
+      const uint128 d = period * pow10_u128(j);
       rounded = round_to_multiple(u, d) * d;  // d when u rounds up to it, so at most 2u
     }
   } else if (period == 1) {
     rounded = u;  // every integer is a multiple of 10^j
   } else {
     const int k = -j;
-    if (k > 38 || u > max / pow10_wide_int(k)) return false;
-    const uint128 x = u * pow10_wide_int(k);
+    if (k > 38 || u > max / pow10_u128(k)) return false;
+    const uint128 x = u * pow10_u128(k);
     if (x > max - period) return false;
     rounded = round_to_multiple(x, period) * period;
     t = j;
@@ -522,16 +491,16 @@ void run(FormatState& st, const Number& value) {
     st.scope = Scope::whole;
     st.context = Context::none;
     const auto& r = m.range;
-    merge_part(st, 0, r[idx(Scope::whole)].head);
+    merge_part(st, 0, r[idx(Scope::whole)].head_token);
     if (std::isinf(num) && !m.sign_whole) st.out += st.sign_override;
     st.out += std::isnan(num) ? st.maps.nan : st.maps.inf;
-    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail
-                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail
-                                                 : r[idx(Scope::whole)].tail;
-    merge_part(st, last, static_cast<int>(m.mask.size()));
+    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail_token
+                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail_token
+                                                 : r[idx(Scope::whole)].tail_token;
+    merge_part(st, last, static_cast<int>(m.tokens.size()));
     return;
   }
-  if (m.order_error) raise(ErrorCode::bad_mask, Category::user, *m.order_error);
+  if (m.order_error) raise_mask_error(*m.order_error);
 
   bool prepared;
   const bool wide = value.is_integer() && value.integer_magnitude() >= wide_integer;
@@ -596,17 +565,17 @@ void run(FormatState& st, const Number& value) {
     return;
   }
   const auto& r = m.range;
-  merge_part(st, 0, r[idx(Scope::whole)].head);
+  merge_part(st, 0, r[idx(Scope::whole)].head_token);
   int pos = merge_mask(st, Scope::whole);
   if (m.fractional() && r[idx(Scope::frac)].set()) {
-    merge_part(st, pos, r[idx(Scope::frac)].head);
+    merge_part(st, pos, r[idx(Scope::frac)].head_token);
     pos = merge_mask(st, Scope::frac);
   }
   if (m.got_exp != 0) {
-    merge_part(st, pos, r[idx(Scope::exp)].head);
+    merge_part(st, pos, r[idx(Scope::exp)].head_token);
     pos = merge_mask(st, Scope::exp);
   }
-  merge_part(st, pos, static_cast<int>(m.mask.size()));
+  merge_part(st, pos, static_cast<int>(m.tokens.size()));
 }
 
 }  // namespace

@@ -107,6 +107,11 @@ struct FormatState {
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out);
 
+// Formats through a mask given as text, analysed once per thread for the masks used recently
+// (a small set of the last few); appends to out as format_number_with_mask does.
+void format_with_mask_text(const Number& value, std::string_view mask, const CharMaps& maps,
+                           std::string& out);
+
 // Writes the result of a direct_fixed mask for a float, a percent or an integer straight into
 // out, without the split strings and the mask walk; the text is the one the driver's steps give.
 // Returns false, with out untouched, for a value it does not take (money, not-a-number and
@@ -130,11 +135,12 @@ inline void regroup(std::string& s, const std::vector<int>& sizes, int after = 0
     regroup_walk(s, sizes, after);
 }
 
-// Merging (the mask text between start and end, and the digit ranges).
+// Merging: the mask's tokens [start, end) outside the digit ranges, and the digit ranges.
 void merge_text(FormatState& st, int start, int end);
 inline void merge_part(FormatState& st, int start, int end) {
   if (start < end) merge_text(st, start, end);  // most segments between ranges are empty
 }
+// Merges a scope's digit range; returns the index of the token after it.
 int merge_mask(FormatState& st, Scope scope);
 // The whole range, the decimal separator and the fraction of a bare fixed mask (see
 // MaskAnalysis::bare_fixed): what merging its segments in mask order writes.

@@ -1,6 +1,5 @@
-// Mask explanation: a walk over the mask that follows the analysis pass character by character
-// and names what each part does; the analysis itself (analyze_mask) decides whether the mask is
-// accepted and gives the error text, the walk only finds the character the error points at.
+// Mask explanation: the mask's tokens, each named for what it does; the analysis (analyze_mask)
+// decides whether the mask is accepted and gives the error and the character it points at.
 #include "format/explain.h"
 
 #include <algorithm>
@@ -20,33 +19,28 @@ namespace maskfmt::engine {
 
 namespace {
 
-constexpr std::string_view per_mille_utf8 = "\xE2\x80\xB0";
+using Kind = TokenKind;
+using Token = MaskToken;
 
-enum class Kind {
-  figure,      // a figure of a scope
-  space,       // a space (a group separator place inside a digit range)
-  quoted,      // quoted text, apostrophes included
-  apostrophe,  // an apostrophe without a partner
-  separator,   // "." or a "$" run that opens the fraction
-  exponent,    // "E" or "x"
-  sign,        // "+" or "-"
-  accounting,  // "(" or ")"
-  currency,    // a "$" run
-  multiplier,  // "%", "%o" or "‰"
-  literal,     // anything else
-};
-
-struct Token {
-  Kind kind;
-  std::size_t begin, end;
-  Scope scope;  // the scope the pass was in at this token
-};
-
+// The mask's tokens, with the first and last figure token of each scope.
 struct Walk {
   std::vector<Token> tokens;
-  std::optional<std::size_t> pass_error_at;  // where the pass itself raises, if it does
-  std::array<int, scope_count> first{-1, -1, -1}, last{-1, -1, -1};  // figure tokens
+  std::optional<std::size_t> pass_error_at;  // where the lexer found an error, if it did
+  std::array<int, scope_count> first{-1, -1, -1}, last{-1, -1, -1};
 };
+
+Walk walk(const LexedMask& lexed) {
+  Walk w;
+  w.tokens = lexed.tokens;
+  if (lexed.error) w.pass_error_at = lexed.error->at;
+  for (std::size_t t = 0; t < w.tokens.size(); ++t) {
+    if (w.tokens[t].kind != Kind::figure) continue;
+    const int s = idx(w.tokens[t].scope);
+    if (w.first[s] < 0) w.first[s] = static_cast<int>(t);
+    w.last[s] = static_cast<int>(t);
+  }
+  return w;
+}
 
 const char* scope_name(Scope s) {
   switch (s) {
@@ -58,104 +52,6 @@ const char* scope_name(Scope s) {
       return "exponent";
   }
   return "";
-}
-
-// The same left-to-right pass as analyze_mask, recording tokens instead of fields.
-Walk walk(std::string_view mask) {
-  Walk w;
-  Scope scope = Scope::whole;
-  bool whole_figures = false, multiplier = false;
-  const std::size_t n = mask.size();
-  std::size_t i = 0;
-  const auto add = [&](Kind k, std::size_t end) {
-    if (k == Kind::figure) {
-      const int t = static_cast<int>(w.tokens.size());
-      if (w.first[idx(scope)] < 0) w.first[idx(scope)] = t;
-      w.last[idx(scope)] = t;
-    }
-    w.tokens.push_back({k, i, end, scope});
-    i = end;
-  };
-  const auto fail_here = [&] {
-    if (!w.pass_error_at) w.pass_error_at = i;
-  };
-  while (i < n) {
-    const char c = mask[i];
-    if (is_figure(c)) {
-      if (scope == Scope::whole) whole_figures = true;
-      add(Kind::figure, i + 1);
-      continue;
-    }
-    if (c == '\'') {
-      const std::size_t close = mask.find('\'', i + 1);
-      add(close == std::string_view::npos ? Kind::apostrophe : Kind::quoted,
-          close == std::string_view::npos ? i + 1 : close + 1);
-      continue;
-    }
-    if (c == ' ') {
-      add(Kind::space, i + 1);
-      continue;
-    }
-    std::size_t run_end = i;
-    while (c == '$' && run_end < n && mask[run_end] == '$') ++run_end;
-    if (c == '.' || (c == '$' && scope == Scope::whole && whole_figures)) {
-      if (scope != Scope::whole) fail_here();
-      add(Kind::separator, c == '$' ? run_end : i + 1);
-      scope = Scope::frac;
-      continue;
-    }
-    if (c == 'E' || c == 'x') {
-      if (scope == Scope::exp) fail_here();
-      add(Kind::exponent, i + 1);
-      scope = Scope::exp;
-      continue;
-    }
-    if (c == '+' || c == '-') {
-      add(Kind::sign, i + 1);
-      continue;
-    }
-    if (c == '(' || c == ')') {
-      add(Kind::accounting, i + 1);
-      continue;
-    }
-    if (c == '$') {
-      add(Kind::currency, run_end);
-      continue;
-    }
-    const bool permille_o = c == '%' && i + 1 < n && mask[i + 1] == 'o';
-    const bool permille = permille_o || mask.substr(i, per_mille_utf8.size()) == per_mille_utf8;
-    if (permille || c == '%') {
-      if (multiplier) fail_here();
-      multiplier = true;
-      add(Kind::multiplier, i + (permille_o ? 2 : permille ? per_mille_utf8.size() : 1));
-      continue;
-    }
-    // Literal text: one whole UTF-8 character, merged with literal neighbours below.
-    std::size_t next = i;
-    next_code_point(mask, next);
-    add(Kind::literal, next);
-  }
-  return w;
-}
-
-// Where a figure-order error points: the first "#" after a digit (whole part, exponent) or the
-// first digit after a "#" (fraction), checking the scopes in the analysis' order.
-std::optional<std::size_t> order_error_at(std::string_view mask, const Walk& w) {
-  for (Scope s : {Scope::whole, Scope::frac, Scope::exp}) {
-    bool second = false;
-    for (const Token& t : w.tokens) {
-      if (t.kind != Kind::figure || t.scope != s) continue;
-      const bool hash = mask[t.begin] == '#';
-      if (s == Scope::frac) {
-        if (hash) second = true;
-        if (!hash && second) return t.begin;
-      } else {
-        if (!hash) second = true;
-        if (hash && second) return t.begin;
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 std::string plural(int n, std::string_view one, std::string_view many) {
@@ -359,30 +255,20 @@ bool looks_like_pattern(std::string_view text) {
 MaskExplanation explain_mask(std::string_view mask) {
   MaskExplanation e;
   e.mask = mask;
-  const Walk w = walk(mask);
+  const LexedMask lexed = lex_mask(mask);
+  const Walk w = walk(lexed);
 
+  // The analysis decides whether the mask is accepted; its error points at the character.
   std::optional<MaskAnalysis> analysis;
   try {
-    analysis = analyze_mask(mask);
+    analysis = analyze_mask(mask, lexed);
     if (analysis->order_error) {
-      e.error = *analysis->order_error;
-      e.error_at = order_error_at(mask, w);
+      e.error = analysis->order_error->message;
+      e.error_at = analysis->order_error->at;
     }
   } catch (const Error& err) {
     e.error = err.message();
-    const std::string& m = err.message();
-    if (w.pass_error_at) {
-      e.error_at = w.pass_error_at;
-    } else if (m.ends_with("is missing exponent digits")) {
-      for (const Token& t : w.tokens) {
-        if (t.kind == Kind::exponent) {
-          e.error_at = t.begin;
-          break;
-        }
-      }
-    } else if (m.ends_with("has no place for digits")) {
-      e.error_at = mask.size();
-    }
+    e.error_at = err.at();
   }
 
   // Parts: figures and spaces of one scope inside its digit range form one run, and so do

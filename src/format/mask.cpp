@@ -9,77 +9,34 @@
 
 namespace maskfmt::engine {
 
-namespace {
-
-// "‰" (U+2030) in UTF-8.
-constexpr std::string_view per_mille_utf8 = "\xE2\x80\xB0";
-
-[[noreturn]] void fail(std::string message) {
-  raise(ErrorCode::bad_mask, Category::user, std::move(message));
+[[noreturn]] void raise_mask_error(const MaskFault& fault) {
+  raise_at(fault.at, ErrorCode::bad_mask, Category::user, fault.message);
 }
 
-// Number of Unicode characters of UTF-8 text (bytes that do not continue a sequence).
-std::size_t char_count(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-}  // namespace
-
-int indentation_length(std::string_view s, std::size_t i) {
-  const std::size_t left = s.size() - i;
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  if (left == 0) return 0;
-  if (b(0) == 0x20) return 1;
-  if (left >= 2 && b(0) == 0xC2 && b(1) == 0xA0) return 2;  // U+00A0
-  if (left < 3) return 0;
-  if (b(0) == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8A) || b(2) == 0xAF)) {
-    return 3;  // U+2000 to U+200A, U+202F
-  }
-  if (b(0) == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
-  if (b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
-  return 0;
-}
-
-// Only the caret is escaped (doubled); every other character stands as it is, so the message
-// shows the mask exactly as typed.
-std::string quoted_mask(std::string_view mask) {
-  const std::size_t line_breaks =
-      static_cast<std::size_t>(std::count(mask.begin(), mask.end(), '\n'));
-  const bool braces =
-      mask.find('"') != std::string_view::npos || line_breaks > 2 || char_count(mask) > 49;
-  std::string q;
-  q.reserve(mask.size() + 2);
-  q += braces ? '{' : '"';
-  for (char c : mask) {
-    q += c;
-    if (c == '^') q += '^';
-  }
-  q += braces ? '}' : '"';
-  return q;
-}
-
-std::optional<std::string> get_lengths(MaskAnalysis& a, Scope scope) {
+std::optional<MaskFault> get_lengths(MaskAnalysis& a, Scope scope) {
   const std::string& f = a.figures[idx(scope)];
   a.max[idx(scope)] = static_cast<int>(f.size());
   a.min[idx(scope)] = static_cast<int>(std::count_if(f.begin(), f.end(), is_digit));
-  // Whole and exponent figures: "#"s, then digits. Fraction figures: digits, then "#"s.
+  // Whole and exponent figures: "#"s, then digits. Fraction figures: digits, then "#"s. The
+  // figures are read from the scope's figure tokens, which give the offset of a violation.
   const bool hashes_first = scope != Scope::frac;
   bool second_part = false;  // digits seen (hashes_first) or "#" seen (fraction)
-  for (char c : f) {
-    const bool hash = c == '#';
+  for (const MaskToken& t : a.tokens) {
+    if (t.kind != TokenKind::figure || t.scope != scope) continue;
+    const bool hash = a.mask[t.begin] == '#';
     if (hashes_first) {
       if (!hash) second_part = true;
       if (hash && second_part) {
-        return "# cannot follow digit! in the " +
-               std::string(scope == Scope::whole ? "whole" : "exponent") + " part of " +
-               quoted_mask(a.mask);
+        return MaskFault{"# cannot follow digit! in the " +
+                             std::string(scope == Scope::whole ? "whole" : "exponent") +
+                             " part of " + quoted_mask(a.mask),
+                         t.begin};
       }
     } else {
       if (hash) second_part = true;
       if (!hash && second_part) {
-        return "digit! cannot follow # in the fractional part of " + quoted_mask(a.mask);
+        return MaskFault{"digit! cannot follow # in the fractional part of " + quoted_mask(a.mask),
+                         t.begin};
       }
     }
   }
@@ -117,114 +74,97 @@ double rounding_of(std::string_view figures) {
   return value;
 }
 
-MaskAnalysis analyze_mask(std::string_view mask) {
-  // Positions are ints; far beyond any real mask, a size limit keeps them exact.
+namespace {
+
+// Positions are ints; far beyond any real mask, a size limit keeps them exact.
+void check_size(std::string_view mask) {
   if (mask.size() > max_mask_size) {
-    fail("Mask longer than " + std::to_string(max_mask_size) + " bytes");
+    raise(ErrorCode::bad_mask, Category::user,
+          "Mask longer than " + std::to_string(max_mask_size) + " bytes");
   }
+}
+
+}  // namespace
+
+MaskAnalysis analyze_mask(std::string_view mask) {
+  check_size(mask);
+  return analyze_mask(mask, lex_mask(mask));
+}
+
+MaskAnalysis analyze_mask(std::string_view mask, LexedMask lexed) {
+  check_size(mask);
+  if (lexed.error) raise_mask_error(*lexed.error);
   MaskAnalysis a;
   a.mask = mask;
-  Scope scope = Scope::whole;
+  a.tokens = std::move(lexed.tokens);
   auto& whole = a.range[idx(Scope::whole)];
   auto& frac = a.range[idx(Scope::frac)];
   auto& expo = a.range[idx(Scope::exp)];
+  // An empty scope opened at token k: its range is that token's place.
+  const auto open_empty = [&](ScopeRange& r, const MaskToken& t, int k) {
+    r.head = r.tail = static_cast<int>(t.begin);
+    r.head_token = r.tail_token = k;
+  };
 
-  const std::size_t n = mask.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = mask[i];
-    const int pos = static_cast<int>(i);
-    // 1. A figure.
-    if (is_figure(c)) {
-      ScopeRange& r = a.range[idx(scope)];
-      if (!r.set()) r.head = pos;
-      r.tail = pos + 1;
-      a.figures[idx(scope)] += c;
-      ++i;
-      continue;
-    }
-    // 2. Quoted text, when the apostrophe has a partner.
-    if (c == '\'') {
-      const std::size_t close = mask.find('\'', i + 1);
-      if (close != std::string_view::npos) {
-        i = close + 1;
-        continue;
+  for (int k = 0; k < static_cast<int>(a.tokens.size()); ++k) {
+    const MaskToken& t = a.tokens[static_cast<std::size_t>(k)];
+    const char c = mask[t.begin];
+    switch (t.kind) {
+      case TokenKind::figure: {
+        ScopeRange& r = a.range[idx(t.scope)];
+        if (!r.set()) {
+          r.head = static_cast<int>(t.begin);
+          r.head_token = k;
+        }
+        r.tail = static_cast<int>(t.end);
+        r.tail_token = k + 1;
+        a.figures[idx(t.scope)] += c;
+        break;
       }
-      ++i;  // a lone apostrophe is literal text
-      continue;
-    }
-    // 3. A space: a group separator place of the current scope.
-    if (c == ' ') {
-      a.figures[idx(scope)] += ' ';
-      ++i;
-      continue;
-    }
-    std::size_t run_end = i;
-    if (c == '$') {
-      while (run_end < n && mask[run_end] == '$') ++run_end;
-      if (run_end - i >= 4) a.full_name = true;
-    }
-    // 4. A decimal separator: "." anywhere, or a "$" run right after whole figures.
-    if (c == '.' || (c == '$' && scope == Scope::whole && whole.set())) {
-      a.got_frac = c;
-      if (c == '$') a.currency = true;
-      if (scope != Scope::whole) fail("Extra decimal separator detected in " + quoted_mask(mask));
-      if (whole.tail < 0) whole.head = whole.tail = pos;
-      scope = Scope::frac;
-      i = c == '$' ? run_end : i + 1;
-      continue;
-    }
-    // 5. An exponent marker.
-    if (c == 'E' || c == 'x') {
-      a.got_exp = c;
-      if (scope == Scope::exp) fail("Extra exponent detected in " + quoted_mask(mask));
-      if (whole.tail < 0) whole.head = whole.tail = pos;
-      if (frac.tail < 0) frac.head = frac.tail = pos;
-      scope = Scope::exp;
-      ++i;
-      continue;
-    }
-    switch (c) {
-      case '+':
-      case '-':  // 6. A sign place.
-        (scope == Scope::exp ? a.sign_exp : a.sign_whole) = true;
-        ++i;
-        continue;
-      case '(':
-      case ')':  // 7. An accounting place.
+      case TokenKind::space:  // a group separator place of the scope
+        a.figures[idx(t.scope)] += ' ';
+        break;
+      case TokenKind::separator:
+        a.got_frac = c;
+        if (c == '$') a.currency = true;
+        if (whole.tail < 0) open_empty(whole, t, k);
+        break;
+      case TokenKind::exponent:
+        a.got_exp = c;
+        if (whole.tail < 0) open_empty(whole, t, k);
+        if (frac.tail < 0) open_empty(frac, t, k);
+        break;
+      case TokenKind::sign:
+        (t.scope == Scope::exp ? a.sign_exp : a.sign_whole) = true;
+        break;
+      case TokenKind::accounting:
         a.sign_whole = true;
-        ++i;
-        continue;
-      case '$':  // 8. A currency run.
+        break;
+      case TokenKind::currency:
         a.currency = true;
-        i = run_end;
-        continue;
-      default:
+        break;
+      case TokenKind::multiplier:
+        a.multiplier = t.size() == 1 ? 100 : 1000;
+        break;
+      default:  // quoted and literal text
         break;
     }
-    // 9. Permille ("%o" or "‰") and percent.
-    const bool permille_o = c == '%' && i + 1 < n && mask[i + 1] == 'o';
-    if (permille_o || mask.substr(i, per_mille_utf8.size()) == per_mille_utf8) {
-      if (a.multiplier != 0) fail("Extra permille marker in " + quoted_mask(mask));
-      a.multiplier = 1000;
-      i += permille_o ? 2 : per_mille_utf8.size();
-      continue;
-    }
-    if (c == '%') {
-      if (a.multiplier != 0) fail("Extra percent marker in " + quoted_mask(mask));
-      a.multiplier = 100;
-      ++i;
-      continue;
-    }
-    // 10. Anything else is literal text.
-    ++i;
+    if (c == '$' && t.size() >= 4) a.full_name = true;
   }
 
   if (!whole.set() || (!whole.has_figures() && !frac.has_figures())) {
-    fail("Mask " + quoted_mask(mask) + " has no place for digits");
+    raise_mask_error({"Mask " + quoted_mask(mask) + " has no place for digits", mask.size()});
   }
   if (a.got_exp != 0 && !expo.has_figures()) {
-    fail("Mask " + quoted_mask(mask) + " is missing exponent digits");
+    // The exponent marker is the token that opened the exponent.
+    std::size_t at = mask.size();
+    for (const MaskToken& t : a.tokens) {
+      if (t.kind == TokenKind::exponent) {
+        at = t.begin;
+        break;
+      }
+    }
+    raise_mask_error({"Mask " + quoted_mask(mask) + " is missing exponent digits", at});
   }
   if (a.got_frac == '$' && !frac.has_figures()) a.got_frac = 0;
 
@@ -233,14 +173,14 @@ MaskAnalysis analyze_mask(std::string_view mask) {
   grouping_of(a.figures[idx(Scope::exp)], a.groups_exp);
   std::erase(a.figures[idx(Scope::frac)], ' ');
   for (Scope s : {Scope::whole, Scope::frac, Scope::exp}) {
-    std::optional<std::string> order = get_lengths(a, s);
+    std::optional<MaskFault> order = get_lengths(a, s);
     if (!a.order_error) a.order_error = std::move(order);
     a.rounding[idx(s)] = rounding_of(a.figures[idx(s)]);
     const ScopeRange r = a.range[idx(s)];
     bool plain = r.set();
-    for (int i = r.head; plain && i < r.tail; ++i) {
-      const char c = mask[static_cast<std::size_t>(i)];
-      plain = is_figure(c) || c == ' ';
+    for (int k = r.head_token; plain && k < r.tail_token; ++k) {
+      const TokenKind kind = a.tokens[static_cast<std::size_t>(k)].kind;
+      plain = kind == TokenKind::figure || kind == TokenKind::space;
     }
     a.plain[idx(s)] = plain;
   }

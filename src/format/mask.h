@@ -14,41 +14,19 @@
 #include <string_view>
 #include <vector>
 
+#include "format/mask_lexer.h"
 #include "maskfmt/number.h"
 
 namespace maskfmt::engine {
 
-// The engine's character classes. A figure is a digit or "#"; a rounding digit is "1" to "9".
-constexpr bool is_figure(char c) {
-  return (c >= '0' && c <= '9') || c == '#';
-}
-constexpr bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-constexpr bool is_rounding_digit(char c) {
-  return c >= '1' && c <= '9';
-}
-// Length in bytes of the indentation character at s[i] (the space, U+00A0, U+2000 to U+200A,
-// U+202F, U+205F, U+3000), 0 when there is none. Indentation right after an exponent marker
-// is kept as it is.
-int indentation_length(std::string_view s, std::size_t i);
-
-// The three digit scopes, in the only order the pass moves through them.
-enum class Scope : unsigned char {
-  whole,  // the whole part of the mantissa
-  frac,   // its fraction
-  exp,    // the exponent
-};
-inline constexpr int scope_count = 3;
-inline constexpr int idx(Scope s) {
-  return static_cast<int>(s);
-}
-
 // Where a scope lies in the mask: head is its first figure (or the separator that opened an
 // empty scope), tail the position after its last figure. Both are -1 while the scope is unset.
+// head_token and tail_token are the same places as indexes into the mask's tokens.
 struct ScopeRange {
   int head = -1;
   int tail = -1;
+  int head_token = -1;
+  int tail_token = -1;
   bool set() const { return head >= 0; }
   bool has_figures() const { return head >= 0 && head != tail; }
 };
@@ -57,6 +35,7 @@ struct ScopeRange {
 // digits derived from them. Immutable once built; shared by every call that uses the mask.
 struct MaskAnalysis {
   std::string mask;
+  std::vector<MaskToken> tokens;  // the mask's tokens, which merging and parsing read
 
   // Figures of each scope in mask order; the whole and exponent strings have their spaces
   // removed after the group sizes were taken, the fraction string too.
@@ -79,7 +58,7 @@ struct MaskAnalysis {
   // Scopes whose range holds nothing but figures and spaces (merged without decoding text).
   std::array<bool, scope_count> plain{};
   // The first figure-order error, raised only for values that are not NaN or infinite.
-  std::optional<std::string> order_error;
+  std::optional<MaskFault> order_error;
   // The mask is a whole range of figures and spaces from its start, ".", then a fraction range
   // of figures to its end, without sign place, currency, percent or exponent ("# ##0.00"): the
   // driver merges the two ranges and the separator without walking the text between them.
@@ -107,17 +86,19 @@ struct MaskAnalysis {
 // The longest mask accepted, in bytes.
 inline constexpr std::size_t max_mask_size = std::size_t{1} << 24;
 
-// Analyses a mask completely (the pass, the three post-pass rules, group sizes, digit counts
-// and rounding digits). Throws a user Error for the analysis errors; a figure-order error is
-// kept in order_error instead, since not-a-number and infinity format without that check.
-// analyze_mask("0.0.0") throws "Extra decimal separator detected in \"0.0.0\"". A mask longer
-// than max_mask_size fails with "Mask longer than 16777216 bytes".
+// Analyses a mask completely (its tokens, the three post-pass rules, group sizes, digit counts
+// and rounding digits). Throws a user Error (ErrorCode::bad_mask) for the analysis errors, with
+// the offset of the offending character as Error::at(); a figure-order error is kept in
+// order_error instead, since not-a-number and infinity format without that check.
+// analyze_mask("0.0.0") throws "Extra decimal separator detected in \"0.0.0\"" at 3. A mask
+// longer than max_mask_size fails with "Mask longer than 16777216 bytes".
 MaskAnalysis analyze_mask(std::string_view mask);
 
-// The mask as error messages quote it: in double quotes, or in braces when it holds a double
-// quote, more than two line breaks or more than 49 characters; carets are doubled.
-// quoted_mask("0^0") → "\"0^^0\"".
-std::string quoted_mask(std::string_view mask);
+// The analysis of a mask already cut into tokens (which it takes over); throws as analyze_mask.
+MaskAnalysis analyze_mask(std::string_view mask, LexedMask lexed);
+
+// Throws a mask error as a user Error with ErrorCode::bad_mask and its offset.
+[[noreturn]] void raise_mask_error(const MaskFault& fault);
 
 // Fills sizes with the group sizes of a figure string (rightmost group first) and removes its
 // spaces: "###0 00 000 0" → {1, 3, 2, 4} and "###0000000"; "0" → {1}; "" → {}.
@@ -126,9 +107,9 @@ std::vector<int>& grouping_of(std::string& figures, std::vector<int>& sizes);
 
 // Sets the scope's required digit count (min) and figure count (max) from its figures, and
 // checks their order: "#"s before digits in the whole part and exponent, digits before "#"s
-// in the fraction. Returns the message of a violation:
-// "# cannot follow digit! in the whole part of \"0#\"".
-std::optional<std::string> get_lengths(MaskAnalysis& analysis, Scope scope);
+// in the fraction. Returns a violation, pointing at the first figure out of order:
+// "# cannot follow digit! in the whole part of \"0#\"" at 1.
+std::optional<MaskFault> get_lengths(MaskAnalysis& analysis, Scope scope);
 
 // The rounding digits of a figure string without spaces: the figures from the first digit "1"
 // to "9" to the end read as a decimal number, a "#" among them counting as "0" (so "5#" reads

@@ -49,23 +49,19 @@ char take(std::string& s) {
   return c;
 }
 
-// Quoted text at mask[i] (an apostrophe) within a segment ending at end: "''" gives one
-// apostrophe, a quote runs to its partner, an apostrophe without partner is plain text.
-// Returns the position after what was consumed.
-int merge_quote(FormatState& st, int i, int end, bool write = true) {
-  const std::string_view mask = st.mask.mask;
-  const auto at = static_cast<std::size_t>(i);
-  if (i + 1 < end && mask[at + 1] == '\'') {
-    if (write) st.out += '\'';
-    return i + 2;
+// The text of a quoted or apostrophe token: what is between the apostrophes, or one apostrophe.
+inline void merge_quote(FormatState& st, const MaskToken& t) {
+  st.out.append(quoted_text(t, st.mask.mask));
+}
+
+// Literal text of the mask, copied as it stands (most literal tokens are one byte: a space, a
+// comma, a sign character inside a digit range).
+inline void merge_literal(FormatState& st, const MaskToken& t) {
+  if (t.size() == 1) {
+    st.out += st.mask.mask[t.begin];
+  } else {
+    st.out.append(t.text(st.mask.mask));
   }
-  const std::size_t close = mask.find('\'', at + 1);
-  if (close == std::string_view::npos || static_cast<int>(close) >= end) {
-    if (write) st.out += '\'';
-    return i + 1;
-  }
-  if (write) st.out.append(mask.substr(at + 1, close - at - 1));
-  return static_cast<int>(close) + 1;
 }
 
 bool holds_nonzero_digit(const std::string& s) {
@@ -153,23 +149,27 @@ void merge_whole(FormatState& st, Scope scope) {
   for (int k = 0; k < extra; ++k) emit_char(st, take(s));
   bool last_padding = false;
   const ScopeRange r = m.range[idx(scope)];
-  for (int i = r.head; i < r.tail;) {
-    const char c = m.mask[static_cast<std::size_t>(i)];
-    if ((c >= '0' && c <= '9') || c == '#') {
-      if (!s.empty()) {
-        const char d = take(s);
-        last_padding = d == '#';
-        emit_char(st, d);
-      }
-    } else if (c == ' ') {
-      if (!last_padding) emit(st, MapKey::group);
-    } else if (c == '\'') {
-      i = merge_quote(st, i, r.tail);
-      continue;
-    } else {
-      st.out += c;
+  for (int k = r.head_token; k < r.tail_token; ++k) {
+    const MaskToken& t = m.tokens[static_cast<std::size_t>(k)];
+    switch (t.kind) {
+      case TokenKind::figure:
+        if (!s.empty()) {
+          const char d = take(s);
+          last_padding = d == '#';
+          emit_char(st, d);
+        }
+        break;
+      case TokenKind::space:
+        if (!last_padding) emit(st, MapKey::group);
+        break;
+      case TokenKind::quoted:
+      case TokenKind::apostrophe:
+        merge_quote(st, t);
+        break;
+      default:  // inside a digit range every other token is copied as is
+        merge_literal(st, t);
+        break;
     }
-    ++i;
   }
 }
 
@@ -216,25 +216,31 @@ void merge_frac(FormatState& st) {
     merge_frac_plain(st, s);
     return;
   }
-  for (int i = r.head; i < r.tail;) {
-    const char c = m.mask[static_cast<std::size_t>(i)];
-    if (c >= '0' && c <= '9') {
-      if (s.empty()) {
-        emit(st, MapKey::d0);
-      } else {
-        emit_char(st, take(s));
-      }
-    } else if (c == '#') {
-      if (!s.empty()) emit_char(st, take(s));
-    } else if (c == ' ') {
-      if (!s.empty()) emit(st, MapKey::group);
-    } else if (c == '\'') {
-      i = merge_quote(st, i, r.tail);
-      continue;
-    } else {
-      st.out += c;
+  for (int k = r.head_token; k < r.tail_token; ++k) {
+    const MaskToken& t = m.tokens[static_cast<std::size_t>(k)];
+    switch (t.kind) {
+      case TokenKind::figure:
+        if (m.mask[t.begin] != '#') {
+          if (s.empty()) {
+            emit(st, MapKey::d0);
+          } else {
+            emit_char(st, take(s));
+          }
+        } else if (!s.empty()) {
+          emit_char(st, take(s));
+        }
+        break;
+      case TokenKind::space:
+        if (!s.empty()) emit(st, MapKey::group);
+        break;
+      case TokenKind::quoted:
+      case TokenKind::apostrophe:
+        merge_quote(st, t);
+        break;
+      default:
+        merge_literal(st, t);
+        break;
     }
-    ++i;
   }
 }
 
@@ -269,22 +275,26 @@ int merge_significant(FormatState& st, bool dry) {
     }
   }
   const ScopeRange r = m.range[idx(Scope::whole)];
-  for (int i = r.head; i < r.tail;) {
-    const char c = m.mask[static_cast<std::size_t>(i)];
-    if (c >= '0' && c <= '9') {
-      // Each significant digit brings the separators before it.
-      if (!work.empty()) {
-        char taken = next();
-        while ((taken == ' ' || taken == '.') && !work.empty()) taken = next();
-      }
-    } else if (c == '\'') {
-      i = merge_quote(st, i, r.tail, !dry);
-      continue;
-    } else if (c != '#' && c != ' ' && !dry) {
-      // "#" and spaces give nothing: the group places come from the prepared strings.
-      st.out += c;
+  for (int k = r.head_token; k < r.tail_token; ++k) {
+    const MaskToken& t = m.tokens[static_cast<std::size_t>(k)];
+    switch (t.kind) {
+      case TokenKind::figure:
+        // Each significant digit brings the separators before it; "#" gives nothing.
+        if (m.mask[t.begin] != '#' && !work.empty()) {
+          char taken = next();
+          while ((taken == ' ' || taken == '.') && !work.empty()) taken = next();
+        }
+        break;
+      case TokenKind::space:
+        break;  // the group places come from the prepared strings
+      case TokenKind::quoted:
+      case TokenKind::apostrophe:
+        if (!dry) merge_quote(st, t);
+        break;
+      default:
+        if (!dry) merge_literal(st, t);
+        break;
     }
-    ++i;
   }
   // The whole part is always shown in full: its remaining digits, up to the point.
   if (frac_empty || work.find('.') != std::string::npos) {
@@ -308,83 +318,66 @@ int merge_significant(FormatState& st, bool dry) {
 void merge_text(FormatState& st, int start, int end) {
   const MaskAnalysis& m = st.mask;
   const std::string_view mask = m.mask;
-  int i = start;
-  while (i < end) {
-    const char c = mask[static_cast<std::size_t>(i)];
-    switch (c) {
-      case '\'':
-        i = merge_quote(st, i, end);
-        continue;
-      case 'E':
-      case 'x': {
+  for (int k = start; k < end; ++k) {
+    const MaskToken& t = m.tokens[static_cast<std::size_t>(k)];
+    switch (t.kind) {
+      case TokenKind::quoted:
+      case TokenKind::apostrophe:
+        merge_quote(st, t);
+        break;
+      case TokenKind::exponent: {
+        const char c = mask[t.begin];
         emit(st, c == 'E' ? MapKey::exponent : MapKey::times);
         st.scope = Scope::exp;
-        ++i;
-        // Indentation right after the marker stays as it is ("0 x 13" → "× 10¹³").
-        while (i < end) {
-          const int len = indentation_length(mask, static_cast<std::size_t>(i));
-          if (len == 0) break;
-          st.out.append(mask.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(len)));
-          i += len;
+        // Indentation right after the marker stays as it is ("0 x 13" → "× 10¹³"): each
+        // indentation character is a token of its own (a space or a literal).
+        while (k + 1 < end) {
+          const MaskToken& next = m.tokens[static_cast<std::size_t>(k) + 1];
+          if (indentation_length(mask, next.begin) != static_cast<int>(next.size())) break;
+          merge_literal(st, next);
+          ++k;
         }
         if (c == 'x') {
           emit(st, MapKey::d1);
           emit(st, MapKey::d0);
           st.context = Context::superscript;
         }
-        continue;
+        break;
       }
-      case '$': {
-        int run = 0;
-        while (i + run < end &&
-               mask[static_cast<std::size_t>(i) + static_cast<std::size_t>(run)] == '$')
-          ++run;
+      case TokenKind::separator:
+        if (mask[t.begin] == '.') {
+          st.scope = Scope::frac;
+          if (m.frac_required_first() || holds_nonzero_digit(st.split.frac)) {
+            emit(st, MapKey::decimal);
+          }
+          break;
+        }
+        [[fallthrough]];  // a "$" run that opens no fraction here writes a currency
+      case TokenKind::currency: {
         const CurrencyQuery q{st.curr_name, st.number, st.visible_fraction, st.base, st.special};
-        st.out += get_currency(st.maps, run, q);
-        i += run;
-        continue;
+        st.out += get_currency(st.maps, static_cast<int>(t.size()), q);
+        break;
       }
-      case '+': {
-        const char s = st.get_sign();
-        if (s != 0) emit(st, s == '-' ? MapKey::minus : MapKey::plus);
-        ++i;
-        continue;
-      }
-      case '-':
-        if (st.get_sign() == '-') emit(st, MapKey::minus);
-        ++i;
-        continue;
-      case '(':
-      case ')':
-        if (st.mantissa_sign() == '-') emit(st, c == '(' ? MapKey::open : MapKey::close);
-        ++i;
-        continue;
-      case '%':
-        if (i + 1 < end && mask[static_cast<std::size_t>(i) + 1] == 'o') {
-          emit(st, MapKey::per_mille);
-          i += 2;
-        } else {
-          emit(st, MapKey::percent);
-          ++i;
+      case TokenKind::sign:
+        if (mask[t.begin] == '+') {
+          const char s = st.get_sign();
+          if (s != 0) emit(st, s == '-' ? MapKey::minus : MapKey::plus);
+        } else if (st.get_sign() == '-') {
+          emit(st, MapKey::minus);
         }
-        continue;
-      case '.':
-        st.scope = Scope::frac;
-        if (m.frac_required_first() || holds_nonzero_digit(st.split.frac)) {
-          emit(st, MapKey::decimal);
+        break;
+      case TokenKind::accounting:
+        if (st.mantissa_sign() == '-') {
+          emit(st, mask[t.begin] == '(' ? MapKey::open : MapKey::close);
         }
-        ++i;
-        continue;
-      default:
+        break;
+      case TokenKind::multiplier:
+        emit(st, t.size() == 1 ? MapKey::percent : MapKey::per_mille);
+        break;
+      default:  // figures and spaces outside the digit ranges, literal text
+        merge_literal(st, t);
         break;
     }
-    if (mask.substr(static_cast<std::size_t>(i), 3) == "\xE2\x80\xB0") {
-      emit(st, MapKey::per_mille);
-      i += 3;
-      continue;
-    }
-    st.out += c;
-    ++i;
   }
 }
 
@@ -406,7 +399,7 @@ int merge_mask(FormatState& st, Scope scope) {
       st.context = m.currency ? Context::finance : Context::none;
       break;
   }
-  return m.range[idx(scope)].tail;
+  return m.range[idx(scope)].tail_token;
 }
 
 void merge_bare_fixed(FormatState& st) {

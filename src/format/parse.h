@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,12 @@ struct Program {
 };
 
 Program build_program(const MaskAnalysis& mask, const ParseLocale& pl);
+
+// The exact text format writes for a value, read in one pass without backtracking and confirmed
+// by formatting the value again; the general matcher would read the same value from it.
+// Nothing when the text is not such a text (or the mask needs backtracking).
+std::optional<Number> fast_parse(std::string_view text, const MaskAnalysis& mask,
+                                 const ParseLocale& pl, const Program& program);
 
 // Parses text with an analysed mask in a locale; throws ParseError for a text that the mask
 // does not write (or that it writes for several values), and the mask's own error for a mask

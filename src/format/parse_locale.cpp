@@ -240,23 +240,7 @@ std::string_view currency_text(const ParseLocale& pl, int size, std::string_view
   const CurrencyEntry* entry =
       maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
   if (entry == nullptr) return {};
-  std::optional<std::string_view> text;
-  switch (size) {
-    case 1:
-      text = entry->get(CurrencyKey::char_);
-      if (!text) text = entry->get(CurrencyKey::std_);
-      break;
-    case 2:
-      text = entry->get(CurrencyKey::std_);
-      break;
-    case 3:
-      break;
-    default:
-      text = entry->get(CurrencyKey::other);
-      if (!text) text = entry->get(CurrencyKey::name);
-      break;
-  }
-  return text ? *text : entry->code();
+  return currency_text_of(*entry, size, std::nullopt);
 }
 
 std::vector<std::string_view> currency_name_forms(const ParseLocale& pl, std::string_view code) {

@@ -9,10 +9,6 @@ namespace maskfmt::engine {
 
 namespace {
 
-bool is_figure_or_space(char c) {
-  return is_figure(c) || c == ' ';
-}
-
 // ---------------------------------------------------------------------------------------------
 // The token program: what the merging writes, segment by segment.
 
@@ -38,83 +34,60 @@ class Builder {
     out_.back().text += s;
   }
 
-  // The text of the mask between start and end, outside the digit ranges (see merge_text).
+  // The mask's tokens [start, end), outside the digit ranges (see merge_text).
   void text(int start, int end) {
     const std::string_view mask = m_.mask;
-    int i = start;
-    while (i < end) {
-      const char c = mask[static_cast<std::size_t>(i)];
-      switch (c) {
-        case '\'':
-          i = quote(i, end);
-          continue;
-        case 'E':
-        case 'x': {
+    for (int k = start; k < end; ++k) {
+      const MaskToken& t = m_.tokens[static_cast<std::size_t>(k)];
+      const char c = mask[t.begin];
+      switch (t.kind) {
+        case TokenKind::quoted:
+        case TokenKind::apostrophe:
+          lit(quoted_text(t, mask));
+          break;
+        case TokenKind::exponent:
           push(Op::symbol, static_cast<int>(c == 'E' ? MapKey::exponent : MapKey::times));
           scope = Scope::exp;
-          ++i;
-          while (i < end) {
-            const int len = indentation_length(mask, static_cast<std::size_t>(i));
-            if (len == 0) break;
-            lit(mask.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(len)));
-            i += len;
+          while (k + 1 < end) {
+            const MaskToken& next = m_.tokens[static_cast<std::size_t>(k) + 1];
+            if (indentation_length(mask, next.begin) != static_cast<int>(next.size())) break;
+            lit(next.text(mask));
+            ++k;
           }
           if (c == 'x') {
             push(Op::symbol, static_cast<int>(MapKey::d1));
             push(Op::symbol, static_cast<int>(MapKey::d0));
             ctx = Context::superscript;
           }
-          continue;
-        }
-        case '$': {
-          int run = 0;
-          while (i + run < end && mask[static_cast<std::size_t>(i + run)] == '$') ++run;
+          break;
+        case TokenKind::separator:
+          if (c == '.') {
+            scope = Scope::frac;
+            push(Op::decimal, static_cast<int>(MapKey::decimal));
+            break;
+          }
+          [[fallthrough]];  // a "$" run that opens no fraction here writes a currency
+        case TokenKind::currency:
           push(Op::currency);
-          out_.back().size = std::min(run, 4);
-          i += run;
-          continue;
-        }
-        case '+':
-          push(Op::sign);
-          ++i;
-          continue;
-        case '-':
-          push(Op::minus);
-          ++i;
-          continue;
-        case '(':
-        case ')': {
+          out_.back().size = std::min(static_cast<int>(t.size()), 4);
+          break;
+        case TokenKind::sign:
+          push(c == '+' ? Op::sign : Op::minus);
+          break;
+        case TokenKind::accounting: {
           const Scope kept = scope;
           scope = Scope::whole;  // brackets follow the mantissa sign
           push(Op::bracket, static_cast<int>(c == '(' ? MapKey::open : MapKey::close));
           scope = kept;
-          ++i;
-          continue;
+          break;
         }
-        case '%':
-          if (i + 1 < end && mask[static_cast<std::size_t>(i) + 1] == 'o') {
-            push(Op::symbol, static_cast<int>(MapKey::per_mille));
-            i += 2;
-          } else {
-            push(Op::symbol, static_cast<int>(MapKey::percent));
-            ++i;
-          }
-          continue;
-        case '.':
-          scope = Scope::frac;
-          push(Op::decimal, static_cast<int>(MapKey::decimal));
-          ++i;
-          continue;
+        case TokenKind::multiplier:
+          push(Op::symbol, static_cast<int>(t.size() == 1 ? MapKey::percent : MapKey::per_mille));
+          break;
         default:
+          lit(t.text(mask));
           break;
       }
-      if (mask.substr(static_cast<std::size_t>(i), 3) == "\xE2\x80\xB0") {
-        push(Op::symbol, static_cast<int>(MapKey::per_mille));
-        i += 3;
-        continue;
-      }
-      lit(mask.substr(static_cast<std::size_t>(i), 1));
-      ++i;
     }
   }
 
@@ -124,8 +97,8 @@ class Builder {
     if (s == Scope::frac && !r.has_figures()) return;
     if (s != Scope::frac && !(s == Scope::whole ? m_.sign_whole : m_.sign_exp)) push(Op::minus);
     bool groups = false;
-    for (int i = r.head; i < r.tail; ++i)
-      groups = groups || m_.mask[static_cast<std::size_t>(i)] == ' ';
+    for (int k = r.head_token; k < r.tail_token; ++k)
+      groups = groups || m_.tokens[static_cast<std::size_t>(k)].kind == TokenKind::space;
     const bool point = s == Scope::whole && !m_.fractional();
     const auto run = [&] {
       push(Op::run);
@@ -134,38 +107,25 @@ class Builder {
       out_.back().point = point;
     };
     run();  // the digits before the first figure (overflow, leading zeros) belong to it
-    for (int i = r.head; i < r.tail;) {
-      const char c = m_.mask[static_cast<std::size_t>(i)];
-      if (is_figure_or_space(c)) {
-        if (out_.back().op != Op::run) run();
-        ++i;
-      } else if (c == '\'') {
-        i = quote(i, r.tail);
-      } else {
-        lit(m_.mask.substr(static_cast<std::size_t>(i), 1));
-        ++i;
+    for (int k = r.head_token; k < r.tail_token; ++k) {
+      const MaskToken& t = m_.tokens[static_cast<std::size_t>(k)];
+      switch (t.kind) {
+        case TokenKind::figure:
+        case TokenKind::space:
+          if (out_.back().op != Op::run) run();
+          break;
+        case TokenKind::quoted:
+        case TokenKind::apostrophe:
+          lit(quoted_text(t, m_.mask));
+          break;
+        default:
+          lit(t.text(m_.mask));
+          break;
       }
     }
   }
 
  private:
-  // Quoted text at mask[i] within a segment ending at end (see merge_quote).
-  int quote(int i, int end) {
-    const std::string_view mask = m_.mask;
-    const auto at = static_cast<std::size_t>(i);
-    if (i + 1 < end && mask[at + 1] == '\'') {
-      lit("'");
-      return i + 2;
-    }
-    const std::size_t close = mask.find('\'', at + 1);
-    if (close == std::string_view::npos || static_cast<int>(close) >= end) {
-      lit("'");
-      return i + 1;
-    }
-    lit(mask.substr(at + 1, close - at - 1));
-    return static_cast<int>(close) + 1;
-  }
-
   const MaskAnalysis& m_;
   std::vector<Token>& out_;
 };
@@ -276,35 +236,35 @@ Program build_program(const MaskAnalysis& m, const ParseLocale& pl) {
   Program p;
   const Context money_ctx = m.currency ? Context::finance : Context::none;
   const auto& r = m.range;
-  const int size = static_cast<int>(m.mask.size());
+  const int size = static_cast<int>(m.tokens.size());
   {
     Builder b(m, p.number);
     b.ctx = money_ctx;
-    b.text(0, r[idx(Scope::whole)].head);
+    b.text(0, r[idx(Scope::whole)].head_token);
     b.range(Scope::whole);
-    int pos = r[idx(Scope::whole)].tail;
+    int pos = r[idx(Scope::whole)].tail_token;
     if (m.fractional() && r[idx(Scope::frac)].set()) {
-      b.text(pos, r[idx(Scope::frac)].head);
+      b.text(pos, r[idx(Scope::frac)].head_token);
       b.range(Scope::frac);
-      pos = r[idx(Scope::frac)].tail;
+      pos = r[idx(Scope::frac)].tail_token;
     }
     if (m.got_exp != 0) {
-      b.text(pos, r[idx(Scope::exp)].head);
+      b.text(pos, r[idx(Scope::exp)].head_token);
       b.range(Scope::exp);
       b.ctx = money_ctx;
-      pos = r[idx(Scope::exp)].tail;
+      pos = r[idx(Scope::exp)].tail_token;
     }
     b.text(pos, size);
   }
   {
     // Not-a-number and infinity: the text around the digit ranges, which are skipped.
     Builder b(m, p.special);
-    b.text(0, r[idx(Scope::whole)].head);
+    b.text(0, r[idx(Scope::whole)].head_token);
     if (!m.sign_whole) b.push(Op::plain_sign);
     b.push(Op::special);
-    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail
-                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail
-                                                 : r[idx(Scope::whole)].tail;
+    const int last = r[idx(Scope::exp)].set()    ? r[idx(Scope::exp)].tail_token
+                     : r[idx(Scope::frac)].set() ? r[idx(Scope::frac)].tail_token
+                                                 : r[idx(Scope::whole)].tail_token;
     b.text(last, size);
   }
   p.risky = mark_risky_runs(p.number, pl);

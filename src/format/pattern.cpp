@@ -373,14 +373,13 @@ std::string section_mask(const std::vector<Token>& t, bool negative,
   return out;
 }
 
-// The mask with its sign places (unquoted "+", "-", "(" and ")") removed.
+// The mask with its sign places (the sign and accounting tokens) removed.
 std::string without_sign_places(std::string_view mask) {
   std::string out;
-  bool quoted = false;
-  for (char c : mask) {
-    if (c == '\'') quoted = !quoted;
-    if (!quoted && (c == '+' || c == '-' || c == '(' || c == ')')) continue;
-    out += c;
+  for (const engine::MaskToken& t : engine::lex_mask(mask).tokens) {
+    if (t.kind != engine::TokenKind::sign && t.kind != engine::TokenKind::accounting) {
+      out += t.text(mask);
+    }
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "values/money_units.h"
+#include "values/powers.h"
 
 namespace maskfmt {
 
@@ -338,21 +339,6 @@ SplitRecord& split_money(const Money& x, int base, SplitRecord& result) {
   result.exp.assign(buf, write_int(buf, base < 0 ? -base : base));
   return result;
 }
-
-namespace {
-
-// 10^k for |k| ≤ 22, correctly rounded.
-double pow10_of(int k) {
-  static constexpr double pos[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr double neg[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-                                   1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-                                   1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
-  return k >= 0 ? pos[k] : neg[-k];
-}
-
-}  // namespace
 
 std::optional<int> exponent_of(double x) {
   const double a = std::fabs(x);

@@ -52,4 +52,11 @@ void raise(Category category, std::string message, std::string id) {
   throw Error(category, std::move(message), std::move(id));
 }
 
+void raise_at(std::size_t at, ErrorCode code, Category category, std::string message,
+              std::string id) {
+  Error e(code, category, std::move(message), std::move(id));
+  e.set_at(at);
+  throw e;
+}
+
 }  // namespace maskfmt

@@ -9,20 +9,11 @@
 #include "maskfmt/number.h"
 #include "values/digits.h"
 #include "values/money_units.h"
+#include "values/powers.h"
 
 namespace maskfmt {
 
 namespace {
-
-// Decimal digits of a unit count written without leading zeros, at least 1.
-int digit_count(uint128 v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
-}
 
 bool compatible(const Money& a, const Money& b) {
   return a.currency == 0 || b.currency == 0 || a.currency == b.currency;

@@ -1,0 +1,262 @@
+// Locale objects: a handle on a resolved locale (found by name or tag, or defined at run time
+// over a base locale), its data, and formatting through it without the current locale.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "format/engine.h"
+#include "locale/locale_data.h"
+#include "locale/pack.h"
+#include "locale/record.h"
+#include "maskfmt/format.h"
+#include "maskfmt/locale.h"
+
+namespace maskfmt {
+
+namespace engine {
+
+const ResolvedLocale& resolved_of(const Locale& locale) noexcept {
+  return *locale.impl_;
+}
+
+}  // namespace engine
+
+namespace {
+
+const engine::ResolvedLocale& english() {
+  static const engine::ResolvedLocale* const en = engine::find_resolved_locale("en");
+  return *en;
+}
+
+}  // namespace
+
+Locale::Locale() : impl_(&english()) {}
+
+Locale Locale::get(std::string_view name) {
+  // A locale defined at run time is found by its own tag first.
+  if (const engine::ResolvedLocale* defined = engine::registered_locale(name)) {
+    return Locale(defined);
+  }
+  const engine::ResolvedLocale* r = engine::find_resolved_locale(resolve_locale_tag(name));
+  // resolve_locale_key answers only keys that the registry resolves.
+  if (r == nullptr)
+    raise(ErrorCode::unknown_locale, Category::user, "Unsupported locale " + std::string(name));
+  return Locale(r);
+}
+
+namespace {
+
+[[noreturn]] void bad_override(const std::string& message) {
+  raise(ErrorCode::bad_argument, Category::user, message);
+}
+
+// The mask with the whole digits of its first grouped run regrouped: sizes {3, 2} turn
+// "$$# ##0.00" into "$$# ## ##0.00". A mask without grouped whole digits ("0.###E0") stays.
+std::string regroup_mask(std::string_view mask, const std::vector<int>& sizes) {
+  const std::size_t first = mask.find_first_of("#0123456789");
+  if (first == std::string_view::npos) return std::string(mask);
+  std::size_t end = first;
+  while (end < mask.size() &&
+         std::string_view("#0123456789 ").find(mask[end]) != std::string_view::npos)
+    ++end;
+  while (end > first && mask[end - 1] == ' ') --end;
+  const std::string_view run = mask.substr(first, end - first);
+  if (run.find(' ') == std::string_view::npos) return std::string(mask);
+  std::string grouped = "#";
+  for (std::size_t k = sizes.size(); k-- > 1;)
+    grouped += ' ' + std::string(static_cast<std::size_t>(sizes[k]), '#');
+  grouped += ' ' + std::string(static_cast<std::size_t>(sizes[0] - 1), '#') + '0';
+  return std::string(mask.substr(0, first)) + grouped + std::string(mask.substr(end));
+}
+
+bool is_tag(std::string_view tag) {
+  if (tag.empty() || tag.front() == '-' || tag.back() == '-') return false;
+  for (const char c : tag) {
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool is_currency_code(std::string_view code) {
+  if (code.size() != 3) return false;
+  for (const char c : code) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// What a defined locale owns beyond its base's tables: its currency names, and the base's
+// storage (its plural rules and currency texts) kept alive.
+struct DefinedStorage {
+  std::shared_ptr<const void> base;
+  std::vector<std::string> texts;  // the override texts, which the table copies
+  OwnedCurrencyNames currencies;
+};
+
+}  // namespace
+
+Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOverrides& overrides) {
+  if (!is_tag(tag)) {
+    bad_override("Locale tag \"" + std::string(tag) +
+                 "\" is not valid (letters, digits and \"-\" only)");
+  }
+  if (key_equal(tag, "testing") || builtin_locales().find(tag) != nullptr) {
+    bad_override("Locale " + std::string(tag) + " is a built-in locale and cannot be defined");
+  }
+  LocaleData d = base.impl_->data;
+  d.key = std::string(tag);
+  for (const auto& [key, value] : overrides.symbols) {
+    d.symbols.set(key, value);
+    // A separator given is the one of money too.
+    if (key == SymbolKey::decimal) d.currency_decimal.clear();
+    if (key == SymbolKey::group) d.currency_group.clear();
+  }
+  if (!overrides.numbering_system.empty()) {
+    const NumberingSystems& systems = builtin_numbering_systems();
+    const NumberingSystem* row = systems.find(overrides.numbering_system);
+    if (row == nullptr || row->kind != NumberingKind::digits) {
+      bad_override("Numbering system " + overrides.numbering_system + " has no digits");
+    }
+    d.numbering_system = std::string(row->id);
+    d.digits = row;
+    d.fin_digits = systems.finance(row->id);
+  }
+  if (!overrides.currency.empty()) {
+    if (!is_currency_code(overrides.currency)) {
+      bad_override("Currency code " + overrides.currency + " is not three letters");
+    }
+    d.currency = upper(overrides.currency);
+  }
+  if (!overrides.group_sizes.empty()) {
+    if (overrides.group_sizes.size() > 3) bad_override("At most three group sizes are allowed");
+    for (const int size : overrides.group_sizes) {
+      if (size < 1 || size > 9)
+        bad_override("Group size " + std::to_string(size) + " is not 1 to 9");
+    }
+    FormatTable formats;
+    for (const FormatGroup group : {FormatGroup::number, FormatGroup::money}) {
+      for (const auto& [name, mask] : d.formats.group(group)) {
+        formats.set(group, name, regroup_mask(mask, overrides.group_sizes));
+      }
+    }
+    d.formats = std::move(formats);
+  }
+  if (!overrides.currency_names.empty()) {
+    auto storage = std::make_shared<DefinedStorage>();
+    storage->base = d.storage;
+    std::vector<CurrencyTexts> rows;
+    storage->texts.reserve(overrides.currency_names.size() * 4);
+    for (const LocaleOverrides::CurrencyText& text : overrides.currency_names) {
+      if (!is_currency_code(text.code))
+        bad_override("Currency code " + text.code + " is not three letters");
+      storage->texts.push_back(upper(text.code));
+    }
+    // The overrides first: of two rows with one code the table keeps the first. A text left
+    // empty takes the base's.
+    for (std::size_t k = 0; k < overrides.currency_names.size(); ++k) {
+      const LocaleOverrides::CurrencyText& text = overrides.currency_names[k];
+      CurrencyTexts row{storage->texts[k], {}};
+      const CurrencyEntry* old =
+          d.currency_names != nullptr ? d.currency_names->find(row.code) : nullptr;
+      for (std::size_t key = 0; key < currency_key_count; ++key) {
+        if (old != nullptr) row.values[key] = old->get(static_cast<CurrencyKey>(key)).value_or("");
+      }
+      const auto set = [&row](CurrencyKey key, const std::string& value) {
+        if (!value.empty()) row.values[static_cast<std::size_t>(key)] = value;
+      };
+      set(CurrencyKey::std_, text.symbol);
+      set(CurrencyKey::char_, text.narrow.empty() ? text.symbol : text.narrow);
+      set(CurrencyKey::name, text.name);
+      for (const CurrencyKey key : {CurrencyKey::zero, CurrencyKey::one, CurrencyKey::two,
+                                    CurrencyKey::few, CurrencyKey::many, CurrencyKey::other}) {
+        set(key, text.name);
+      }
+      rows.push_back(row);
+    }
+    if (d.currency_names != nullptr) {
+      for (const CurrencyEntry& entry : *d.currency_names) {
+        CurrencyTexts row{entry.code(), {}};
+        for (std::size_t key = 0; key < currency_key_count; ++key) {
+          row.values[key] = entry.get(static_cast<CurrencyKey>(key)).value_or("");
+        }
+        rows.push_back(row);
+      }
+    }
+    storage->currencies.build(std::move(rows));
+    d.currency_names = &storage->currencies.names();
+    d.storage = std::move(storage);
+  }
+  return Locale(engine::define_resolved_locale(std::move(d)));
+}
+
+std::vector<std::string_view> Locale::available() {
+  return builtin_locales().keys();
+}
+
+std::string_view Locale::key() const {
+  return impl_->data.key;
+}
+
+std::string_view Locale::language_name() const {
+  return impl_->data.lang_name;
+}
+
+std::string_view Locale::numbering_system() const {
+  return impl_->data.numbering_system;
+}
+
+std::string_view Locale::digits() const {
+  return impl_->data.digits != nullptr ? impl_->data.digits->value : std::string_view();
+}
+
+std::string_view Locale::currency() const {
+  return impl_->data.currency;
+}
+
+std::string_view Locale::symbol(SymbolKey key) const {
+  return impl_->data.symbols.get(key);
+}
+
+std::optional<std::string_view> Locale::named_format(std::string_view name) const {
+  return impl_->data.formats.find(name);
+}
+
+std::vector<std::string_view> Locale::named_formats() const {
+  std::vector<std::string_view> names;
+  for (const FormatGroup group : {FormatGroup::number, FormatGroup::money}) {
+    for (const auto& [name, mask] : impl_->data.formats.group(group)) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::string Locale::format(const Number& value, std::string_view mask_or_name) const {
+  std::string out;
+  format_to(out, value, mask_or_name);
+  return out;
+}
+
+void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
+  std::string_view mask = mask_or_name;
+  if (is_format_name(mask_or_name)) {
+    const std::optional<std::string_view> found = impl_->data.formats.find(mask_or_name);
+    if (!found) {
+      raise(ErrorCode::unknown_format, Category::user,
+            "Unknown format name: " + std::string(mask_or_name));
+    }
+    mask = *found;
+  }
+  engine::format_with_mask_text(value, mask, impl_->maps, out);
+}
+
+}  // namespace maskfmt
