@@ -83,6 +83,9 @@ struct CharMaps {
   PluralRule plural = nullptr;                  // nullptr: the locale has no rule (quv)
   const PluralRuleSet* plural_rules = nullptr;  // the rule text's rules, when plural is nullptr
   std::string default_currency;                 // code used for values without currency
+  // The parser's marked maps: literal text is written with each 0xFF byte doubled, so that it
+  // can never be taken for a marker (see format/parse.h).
+  bool escape_literals = false;
 
   // The text of a key in a context: the context table's entry, else `default`'s, else the
   // mask character itself. One lookup: the three answers are resolved when the maps are built.
@@ -117,6 +120,11 @@ struct CharMaps {
   // The `default` digits are the ASCII digits themselves ("latn").
   bool latin_digits = false;
 };
+
+// The first byte of a marker of the parser's marked maps (a byte UTF-8 never holds), and literal
+// text in the form those maps write it: every marker byte doubled.
+inline constexpr unsigned char marker_byte = 0xFF;
+std::string escape_marker_bytes(std::string_view text);
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the
 // locale's decimal separator. Empty for a character without a key (see map_key_of), which a
