@@ -1,6 +1,7 @@
 // Runtime core: symbols, object ownership, binding, errors and the protected-call boundary.
 #include "eval/runtime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iterator>
@@ -139,6 +140,8 @@ Series* Runtime::new_series() {
 }
 
 Value Runtime::make_series(Kind kind, Series* s, std::int32_t index) {
+  // Every series value is made here: one that grew too long while it was built is refused.
+  check_series_size(std::max({s->cells.size(), s->chars.size(), s->bytes.size()}));
   Value v;
   v.kind = kind;
   v.b.ser = s;
