@@ -115,7 +115,12 @@ class Runtime {
   }
 
   // ---- symbols: interned names; canonical ids ignore letter case
+  // Interned names are kept for the runtime's whole life (values, contexts and natives refer
+  // to them by id), so their number is bounded instead: a new name past max_words fails with
+  // the error "too-many-words". A host may lower it.
+  std::size_t max_words = std::size_t{1} << 20;
   std::uint32_t intern(std::string_view name);
+  std::size_t word_count() const { return names_.size(); }
   const std::string& name_of(std::uint32_t sym) const;
   std::uint32_t canon(std::uint32_t sym) const { return canon_[sym]; }
   bool same_word(std::uint32_t a, std::uint32_t b) const { return canon_[a] == canon_[b]; }

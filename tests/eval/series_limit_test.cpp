@@ -57,4 +57,22 @@ TEST(SeriesLimit, EveryMakerRefusesTheSameWay) {
   }
 }
 
+// Words are kept for the runtime's life: their number is bounded with its own error, and
+// `stats` counts them.
+TEST(WordLimit, NewWordsPastTheLimitAreRefused) {
+  Runtime rt;
+  const std::size_t before = rt.word_count();
+  EXPECT_EQ(run(rt, "s: stats s/words > 0"), "true");
+  rt.max_words = rt.word_count() + 50;
+  EXPECT_EQ(run(rt, "repeat i 40 [to-word rejoin [\"w\" i]] t: stats t/words - s/words >= 40"),
+            "true");
+  EXPECT_EQ(run(rt, "repeat i 100 [to-word rejoin [\"v\" i]]"),
+            "*** Script Error: more than " + std::to_string(rt.max_words) +
+                " distinct words\n*** Where: to");
+  EXPECT_EQ(rt.word_count(), rt.max_words);
+  EXPECT_GT(rt.word_count(), before);
+  // Words already known stay usable.
+  EXPECT_EQ(run(rt, "to-word \"w1\""), "w1");
+}
+
 }  // namespace
