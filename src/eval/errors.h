@@ -3,9 +3,11 @@
 // An error travels as a ScriptError exception holding the error value; break, continue, return
 // (also for exit) and throw are distinct exception types. They are raised through Runtime and
 // caught at one protected-call boundary (Runtime::protect) that turns any of them into an error
-// value when asked to. The catalog maps (category, id) to a message template whose ":argN" pieces
-// are replaced by the source form of the arguments (syntax errors: their display form), so the
-// text of a user error quotes its message: raise "boom" shows *** User Error: "boom".
+// value when asked to; loops take their break and continue through run_round below, and a
+// function call its return; nothing else catches an exit. The catalog maps (category, id) to a
+// message template whose ":argN" pieces are replaced by the source form of the arguments (syntax
+// errors: their display form), so the text of a user error quotes its message: raise "boom" shows
+// *** User Error: "boom".
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Natives on series: navigation, access, search and modification.
+// Natives on series: navigation, access, search, modification, set operations and replace.
 #include <algorithm>
 
 #include "eval/natives.h"

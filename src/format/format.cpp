@@ -38,16 +38,16 @@ struct RecentMasks {
 };
 thread_local RecentMasks recent_masks;
 
-// The maps of the locale this thread used last, so that a run of calls in one locale skips the
-// cache's lock and case-blind lookup. Maps are never replaced once cached, so a remembered
-// pointer stays right for its name.
-struct LastMaps {
+// The locale this thread used last, so that a run of calls in one locale skips the registry's
+// lock and case-blind lookup. Resolved locales are never replaced once registered, so a
+// remembered pointer stays right for its name.
+struct LastLocale {
   static constexpr std::size_t max_name = 32;
   char name[max_name];
   std::size_t size = 0;
-  const engine::CharMaps* maps = nullptr;
+  const engine::ResolvedLocale* locale = nullptr;
 };
-thread_local LastMaps last_maps;
+thread_local LastLocale last_locale;
 
 // Locale names are a few bytes: a plain loop beats a library call.
 bool same_name(std::string_view a, const char* b, std::size_t size) {
@@ -58,21 +58,53 @@ bool same_name(std::string_view a, const char* b, std::size_t size) {
   return true;
 }
 
-const engine::CharMaps& maps_of(std::string_view locale) {
+const engine::ResolvedLocale& resolved_by_name(std::string_view locale) {
   if (locale.empty()) {
     // The current locale: its name is read on every call, since load_locale may change it.
     engine::ensure_locale_data();
     locale = locale_record().locale();
   }
-  LastMaps& last = last_maps;
-  if (last.maps != nullptr && same_name(locale, last.name, last.size)) return *last.maps;
-  const engine::CharMaps& maps = engine::charmaps_for(locale);
-  if (locale.size() <= LastMaps::max_name) {
+  LastLocale& last = last_locale;
+  if (last.locale != nullptr && same_name(locale, last.name, last.size)) return *last.locale;
+  const engine::ResolvedLocale& r = engine::resolved_for(locale);
+  if (locale.size() <= LastLocale::max_name) {
     std::memcpy(last.name, locale.data(), locale.size());
     last.size = locale.size();
-    last.maps = &maps;
+    last.locale = &r;
   }
-  return maps;
+  return r;
+}
+
+const engine::CharMaps& maps_of(std::string_view locale) {
+  return resolved_by_name(locale).maps;
+}
+
+[[noreturn]] void unknown_format(std::string_view name) {
+  raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+}
+
+// The mask of a named format in a locale's own formats.
+std::string_view named_mask(const FormatTable& formats, std::string_view name) {
+  const std::optional<std::string_view> found = formats.find(name);
+  if (!found) unknown_format(name);
+  return *found;
+}
+
+// The mask of a named format in the locale that formats: the resolved locale of a name, or
+// the current locale (empty name), whose formats are the record's.
+std::string_view named_in(std::string_view name, std::string_view locale,
+                          const engine::ResolvedLocale& resolved) {
+  if (!locale.empty()) return named_mask(resolved.data.formats, name);
+  const FormatTable* formats = locale_record().formats();
+  if (formats == nullptr) unknown_format(name);
+  return named_mask(*formats, name);
+}
+
+// The mask a text stands for in the locale that formats: its named format when the text is a
+// name, else the text itself.
+std::string_view mask_in(std::string_view mask_or_name, std::string_view locale,
+                         const engine::ResolvedLocale& resolved) {
+  return is_format_name(mask_or_name) ? named_in(mask_or_name, locale, resolved) : mask_or_name;
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
@@ -167,12 +199,25 @@ void format_number_with_mask_to(std::string& out, const Number& value, std::stri
 }
 
 std::string format_named(const Number& value, std::string_view name, std::string_view locale) {
-  return format_number_with_mask(value, named_format(name), locale);
+  std::string out;
+  // The locale is checked before the name, so an unknown locale is reported first.
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  const std::string_view mask = named_in(name, locale, r);
+  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  return out;
 }
 
 std::string format(const Number& value, std::string_view mask_or_name, std::string_view locale) {
-  if (is_format_name(mask_or_name)) return format_named(value, mask_or_name, locale);
-  return format_number_with_mask(value, mask_or_name, locale);
+  std::string out;
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  const std::string_view mask = mask_in(mask_or_name, locale, r);
+  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  return out;
+}
+
+std::string mask_of(std::string_view mask_or_name, std::string_view locale) {
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  return std::string(mask_in(mask_or_name, locale, r));
 }
 
 std::span<const std::string_view> known() {

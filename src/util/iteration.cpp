@@ -472,36 +472,29 @@ LoopEnd for_each_core(Runtime& rt, IterationInfo& info, const std::function<void
   if (!info.vfilter_idx.empty() && info.step != 0)
     search.emplace(rt, info.cmp,
                    info.vfilter.items[static_cast<std::size_t>(info.vfilter_idx.front())]);
-  // A break anywhere in the loop ends it (a break of the body, or of a filter expression); a
-  // continue ends the round of the body it interrupts.
-  const script::RoundEnd loop = script::run_round(
-      [&] {
-        for (;;) {
-          if (search) {
-            if (!find_candidate(info, *search)) return;
-          } else {
-            if (!more_iterations(info)) return;
-            ++info.iter;
-          }
-          set_marker(info);
-          info.matched = types_match(rt, info) && values_match(rt, info);
-          script::RoundEnd round = script::RoundEnd::done;
-          if (info.matched) {
-            set_window_names(rt, info);
-            round = script::run_round(on_iteration, end.value);
-            if (round == script::RoundEnd::broken) {
-              end.broken = true;
-              return;
-            }
-          }
-          if (info.pos_slot >= 0) read_position(rt, info);
-          info.offset += info.step;
-          if (info.matched && round == script::RoundEnd::done && after_iteration) after_iteration();
-        }
-      },
-      end.value);
-  if (loop == script::RoundEnd::continued) throw script::ContinueSignal{};  // not this loop's
-  if (loop == script::RoundEnd::broken) end.broken = true;
+  // Only the body evaluates script code: a break there ends the loop, a continue its round.
+  for (;;) {
+    if (search) {
+      if (!find_candidate(info, *search)) break;
+    } else {
+      if (!more_iterations(info)) break;
+      ++info.iter;
+    }
+    set_marker(info);
+    info.matched = types_match(rt, info) && values_match(rt, info);
+    script::RoundEnd round = script::RoundEnd::done;
+    if (info.matched) {
+      set_window_names(rt, info);
+      round = script::run_round(on_iteration, end.value);
+      if (round == script::RoundEnd::broken) {
+        end.broken = true;
+        break;
+      }
+    }
+    if (info.pos_slot >= 0) read_position(rt, info);
+    info.offset += info.step;
+    if (info.matched && round == script::RoundEnd::done && after_iteration) after_iteration();
+  }
   return end;
 }
 
