@@ -1,6 +1,7 @@
 // maskfmt check [FILE...]: loads every module in the start-up order with its load-time test
 // lists, as the tester window does before it opens, then runs the user's own test lists.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,7 +19,7 @@ namespace maskfmt::cli {
 namespace {
 
 constexpr const char* usage_text =
-    "usage: maskfmt check [FILE...]\n"
+    "usage: maskfmt check [--max-steps N] [FILE...]\n"
     "\n"
     "Loads the modules in their start-up order and runs their load-time test lists, then the\n"
     "test lists in the FILEs (\"-\" reads standard input), in order. A test list has one test\n"
@@ -32,11 +33,15 @@ constexpr const char* usage_text =
     "that raises an error, or a line that cannot be read, prints FILE:LINE: and the error's\n"
     "text. Either way the run goes on with the next test. Prints nothing when every test\n"
     "passes.\n"
+    "  --max-steps N   end the FILEs' tests with the error \"too-many-steps\" after N\n"
+    "                  evaluation steps (the built-in lists run unbounded); use it for test\n"
+    "                  lists that come from elsewhere\n"
     "\n"
     "Exit status: 0 every test passed, 1 a test failed, 254 an error ended the loading of the\n"
     "             modules, 2 bad usage or a FILE that cannot be read\n";
 
-constexpr CommandSpec spec{"check", usage_text, {}, 0, CommandSpec::any};
+constexpr OptionSpec options[] = {{0, "max-steps", true}};
+constexpr CommandSpec spec{"check", usage_text, options, 0, CommandSpec::any};
 
 // The content of a file, or of standard input for "-"; none with a message when it cannot be
 // read.
@@ -74,18 +79,28 @@ std::optional<std::string> read_list(std::string_view path) {
 int check_command(Args args) {
   ParsedArgs parsed;
   if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
+  std::uint64_t max_steps = 0;
+  if (const auto status = count_option(spec, parsed, "max-steps", max_steps)) return *status;
   std::vector<app::Module> modules = app::standard_modules();
+  bool first_list = true;
   for (const std::string_view path : parsed.operands) {
     std::optional<std::string> text = read_list(path);
     if (!text) return 2;
     app::Module list;
     list.name = "test list " + std::string(path);
     // Each test of a user's list runs on its own: a failure or an error names the file and
-    // line, and the next test runs.
+    // line, and the next test runs. The step budget starts with the user's lists: the built-in
+    // ones run unbounded.
     const std::string name = path == "-" ? "(standard input)" : std::string(path);
-    list.install = [name, source = std::move(*text)](script::Runtime& rt) {
+    const bool budget = first_list && max_steps != 0;
+    list.install = [name, source = std::move(*text), budget, max_steps](script::Runtime& rt) {
+      if (budget) {
+        rt.steps = 0;
+        rt.max_steps = max_steps;
+      }
       selfcheck::run_test_list(rt, source, name);
     };
+    first_list = false;
     modules.push_back(std::move(list));
   }
   script::Runtime rt;

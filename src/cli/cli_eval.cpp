@@ -1,6 +1,7 @@
 // maskfmt eval CODE | maskfmt eval -: evaluates script code in the environment that the tester
 // window has after start-up (every module loaded, English current) and prints the source form
 // of the result (nothing for no value). An error prints its full text on standard error.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,8 +17,8 @@ namespace maskfmt::cli {
 namespace {
 
 constexpr const char* usage_text =
-    "usage: maskfmt eval [--] CODE\n"
-    "       maskfmt eval -      (read the script from standard input)\n"
+    "usage: maskfmt eval [--max-steps N] [--] CODE\n"
+    "       maskfmt eval [--max-steps N] -      (read the script from standard input)\n"
     "\n"
     "Loads the modules as the tester window does at start-up (English is the current locale),\n"
     "evaluates CODE and prints the source form of its value; nothing for no value. print and\n"
@@ -27,16 +28,21 @@ constexpr const char* usage_text =
     "An error prints its text (\"*** Math Error: attempt to divide by zero\" and a \"*** Where:\"\n"
     "line) on standard error. The reports of load-time checks that fail go to standard error.\n"
     "Control characters and bytes that are not UTF-8 print as \\xHH.\n"
+    "  --max-steps N   end CODE with the error \"too-many-steps\" after N evaluation steps\n"
+    "                  (run a script that comes from elsewhere with it; see docs/script.md)\n"
     "Exit status: 0 evaluated, 1 an error (or the output cannot be written), 2 bad usage,\n"
     "254 an error ended the start-up.\n";
 
-constexpr CommandSpec spec{"eval", usage_text, {}, 1, 1};
+constexpr OptionSpec options[] = {{0, "max-steps", true}};
+constexpr CommandSpec spec{"eval", usage_text, options, 1, 1};
 
 }  // namespace
 
 int eval_command(Args args) {
   ParsedArgs parsed;
   if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
+  std::uint64_t max_steps = 0;
+  if (const auto status = count_option(spec, parsed, "max-steps", max_steps)) return *status;
   std::string code;
   if (parsed.operands[0] == "-") {
     if (!read_stdin(code)) {
@@ -53,6 +59,9 @@ int eval_command(Args args) {
   const app::StartupResult started = app::run_startup(rt, modules, err);
   if (started.status == app::StartupStatus::error) return app::exit_status_of(started);
 
+  // The budget counts the code's own steps, not the start-up's.
+  rt.steps = 0;
+  rt.max_steps = max_steps;
   PrintableStream out(stdout);
   rt.out = [&out](std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

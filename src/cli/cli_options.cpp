@@ -1,6 +1,7 @@
 // The one option parser of the maskfmt subcommands.
 #include "cli/cli_options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -146,6 +147,21 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
   if (parsed.operands.size() > spec.max_operands) {
     return usage_error(spec, {"unexpected argument ", parsed.operands[spec.max_operands]});
   }
+  return std::nullopt;
+}
+
+std::optional<int> count_option(const CommandSpec& spec, const ParsedArgs& parsed,
+                                std::string_view long_name, std::uint64_t& count) {
+  const std::optional<std::string_view> text = parsed.value(long_name);
+  if (!text) return std::nullopt;
+  std::uint64_t n = 0;
+  const char* end = text->data() + text->size();
+  const auto [ptr, ec] = std::from_chars(text->data(), end, n);
+  if (ec != std::errc() || ptr != end || n == 0) {
+    return usage_error(spec,
+                       {"option --", long_name, " needs a whole number of 1 or more, not ", *text});
+  }
+  count = n;
   return std::nullopt;
 }
 

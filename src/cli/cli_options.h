@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -74,5 +75,11 @@ struct ParsedArgs {
 // `parsed`; otherwise the exit status after --help (0) or a usage error (2), whose message and
 // usage have been printed.
 std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& parsed);
+
+// Reads the option with this long name as a count of 1 or more into `count` (left as it is
+// when the option was not given). Returns nothing when the command should go on; otherwise 2
+// after a usage error ("option --max-steps needs a whole number of 1 or more").
+std::optional<int> count_option(const CommandSpec& spec, const ParsedArgs& parsed,
+                                std::string_view long_name, std::uint64_t& count);
 
 }  // namespace maskfmt::cli

@@ -42,6 +42,7 @@ constexpr std::array catalog{
     Entry{"internal-fault", "internal", "internal fault: @arg1"},
     Entry{"too-long", "script", "series longer than :arg1 items"},
     Entry{"too-many-steps", "script", "evaluation longer than :arg1 steps"},
+    Entry{"too-many-words", "script", "more than :arg1 distinct words"},
     Entry{"not-aligned", "user", ":arg1"},
     // math
     Entry{"zero-divide", "math", "attempt to divide by zero"},

@@ -52,10 +52,6 @@ Value make_object(Runtime& rt, Context* parent, const Value& spec);
 Value error_from_spec(Runtime& rt, const Value& spec);
 // Arithmetic shared by the operators and the prefix functions.
 Value arith(Runtime& rt, char op, const Value& a, const Value& b);
-// The longest series that insertions and copies build; longer ones fail with the error
-// "too-long", not an allocation failure.
-inline constexpr std::size_t max_series_items = std::size_t{1} << 24;
-
 // A list value holding copies of the given values.
 Value list_of(Runtime& rt, std::vector<Value> items, Kind kind = Kind::list);
 

@@ -273,9 +273,10 @@ Value convert(Runtime& rt, Kind kind, const Value& v, bool make) {
       Value size = v;
       if (v.kind == Kind::list && series_length(v) >= 1)
         size = v.series()->cells[static_cast<std::size_t>(v.index)];
-      if (size.kind != Kind::pair || size.pair().x < 0 || size.pair().y < 0 ||
-          static_cast<std::int64_t>(size.pair().x) * size.pair().y > (1 << 24))
+      if (size.kind != Kind::pair || size.pair().x < 0 || size.pair().y < 0)
         rt.raise("bad-make-arg", {datatype_value(kind), v});
+      rt.check_series_size(static_cast<std::size_t>(size.pair().x) *
+                           static_cast<std::size_t>(size.pair().y));
       Series* s = rt.new_series();
       s->width = size.pair().x;
       s->height = size.pair().y;

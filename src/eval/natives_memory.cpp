@@ -28,6 +28,7 @@ Value n_stats(Runtime& rt, Args) {
   field("live-objects", st.live_objects);
   field("live-bytes", st.live_bytes);
   field("freed-objects", st.freed_objects);
+  field("words", rt.word_count());
   return rt.object_value(c);
 }
 
@@ -36,7 +37,8 @@ const NativeDef memory_natives[] = {
      n_recycle},
     {"stats",
      "[\"Figures of the garbage collector: objects (now), collections, live-objects, live-bytes "
-     "(after the last collection) and freed-objects (in all)\"]",
+     "(after the last collection), freed-objects (in all) and words (distinct words, kept for the "
+     "runtime's life)\"]",
      n_stats},
 };
 

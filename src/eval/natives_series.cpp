@@ -89,9 +89,9 @@ std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Va
   auto check_size = [&](std::size_t unit) -> std::size_t {
     if (unit == 0) return 0;
     rt.count_steps(unit * static_cast<std::uint64_t>(std::min<std::int64_t>(count, 1 << 30)));
-    const std::size_t room = max_series_items - std::min(max_series_items, buffer_size(series));
-    if (static_cast<std::uint64_t>(count) > room / unit)
-      rt.raise("too-long", {integer_value(static_cast<std::int64_t>(max_series_items))});
+    const std::size_t most = rt.max_series_items;
+    const std::size_t room = most - std::min(most, buffer_size(series));
+    if (static_cast<std::uint64_t>(count) > room / unit) rt.check_series_size(most + 1);
     return static_cast<std::size_t>(count);
   };
   if (is_string(series.kind)) {

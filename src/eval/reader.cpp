@@ -90,6 +90,7 @@ class Reader {
       pending_line_ = false;
       Value v = read_one(depth);
       v.set_new_line(line);
+      rt_.check_series_size(items.size() + 1);
       items.push_back(v);
     }
   }

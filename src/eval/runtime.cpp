@@ -1,6 +1,7 @@
 // Runtime core: symbols, object ownership, binding, errors and the protected-call boundary.
 #include "eval/runtime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iterator>
@@ -46,6 +47,7 @@ Runtime::Runtime() {
   sym.break_ = intern("break");
   sym.continue_ = intern("continue");
   sym.message = intern("message");
+  intern("too-many-words");  // the error of the word limit must not need a new word
   out = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
 
   global_ = new_context();
@@ -114,6 +116,8 @@ HeldValues::~HeldValues() {
 std::uint32_t Runtime::intern(std::string_view name) {
   auto it = exact_.find(std::string(name));
   if (it != exact_.end()) return it->second;
+  if (names_.size() >= max_words)
+    raise("too-many-words", {integer_value(static_cast<std::int64_t>(max_words))});
   auto id = static_cast<std::uint32_t>(names_.size());
   names_.emplace_back(name);
   std::string low = lower_ascii(name);
@@ -139,6 +143,11 @@ Series* Runtime::new_series() {
 }
 
 Value Runtime::make_series(Kind kind, Series* s, std::int32_t index) {
+  // Every series value is made here: one that grew too long while it was built is refused.
+  // Its items count as steps, so that a step budget bounds what a script allocates.
+  const std::size_t n = std::max({s->cells.size(), s->chars.size(), s->bytes.size()});
+  check_series_size(n);
+  count_steps(n);
   Value v;
   v.kind = kind;
   v.b.ser = s;

@@ -99,6 +99,15 @@ class Runtime {
   // counts from the runtime's creation (reset it to start a new budget).
   std::uint64_t max_steps = 0;
   std::uint64_t steps = 0;
+  // The most items (list cells, characters, bytes) one series may hold, whatever makes it:
+  // the reader, the natives that build series, insertions. Longer ones fail with the error
+  // "too-long" before they are kept. A host may lower it.
+  std::size_t max_series_items = std::size_t{1} << 24;
+  // Raises "too-long" when a series of n items would be longer than max_series_items.
+  void check_series_size(std::size_t n) {
+    if (n > max_series_items)
+      raise("too-long", {integer_value(static_cast<std::int64_t>(max_series_items))});
+  }
   void count_steps(std::uint64_t n = 1) {
     steps += n;
     if (max_steps != 0 && steps > max_steps)
@@ -106,7 +115,12 @@ class Runtime {
   }
 
   // ---- symbols: interned names; canonical ids ignore letter case
+  // Interned names are kept for the runtime's whole life (values, contexts and natives refer
+  // to them by id), so their number is bounded instead: a new name past max_words fails with
+  // the error "too-many-words". A host may lower it.
+  std::size_t max_words = std::size_t{1} << 20;
   std::uint32_t intern(std::string_view name);
+  std::size_t word_count() const { return names_.size(); }
   const std::string& name_of(std::uint32_t sym) const;
   std::uint32_t canon(std::uint32_t sym) const { return canon_[sym]; }
   bool same_word(std::uint32_t a, std::uint32_t b) const { return canon_[a] == canon_[b]; }

@@ -458,4 +458,14 @@ std::string_view localize_char(const CharMaps& maps, Context context, char c) {
   return maps.localize(context, key);
 }
 
+std::string escape_marker_bytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    out += c;
+    if (static_cast<unsigned char>(c) == marker_byte) out += c;
+  }
+  return out;
+}
+
 }  // namespace maskfmt::engine

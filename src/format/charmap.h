@@ -86,6 +86,9 @@ struct CharMaps {
   PluralRule plural = nullptr;                  // nullptr: the locale has no rule (quv)
   const PluralRuleSet* plural_rules = nullptr;  // the rule text's rules, when plural is nullptr
   std::string default_currency;                 // code used for values without currency
+  // The parser's marked maps: literal text is written with each 0xFF byte doubled, so that it
+  // can never be taken for a marker (see format/parse.h).
+  bool escape_literals = false;
 
   // Minimum grouping (locales of the pack): a number with fewer whole digits than the first
   // group size plus min_grouping is written through `ungrouped`, the same maps without group
@@ -146,6 +149,11 @@ struct CharMaps {
 // A copy of maps whose group separators write nothing, in every context (see
 // CharMaps::ungrouped); the copy has no `ungrouped` of its own.
 std::shared_ptr<const CharMaps> ungrouped_copy(const CharMaps& maps);
+
+// The first byte of a marker of the parser's marked maps (a byte UTF-8 never holds), and literal
+// text in the form those maps write it: every marker byte doubled.
+inline constexpr unsigned char marker_byte = 0xFF;
+std::string escape_marker_bytes(std::string_view text);
 
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the
 // locale's decimal separator. Empty for a character without a key (see map_key_of), which a

@@ -54,13 +54,19 @@ char take(std::string& s) {
 
 // The text of a quoted or apostrophe token: what is between the apostrophes, or one apostrophe.
 inline void merge_quote(FormatState& st, const MaskToken& t) {
+  if (st.maps.escape_literals) [[unlikely]] {
+    st.out.append(escape_marker_bytes(quoted_text(t, st.mask.mask)));
+    return;
+  }
   st.out.append(quoted_text(t, st.mask.mask));
 }
 
 // Literal text of the mask, copied as it stands (most literal tokens are one byte: a space, a
 // comma, a sign character inside a digit range).
 inline void merge_literal(FormatState& st, const MaskToken& t) {
-  if (t.size() == 1) {
+  if (st.maps.escape_literals) [[unlikely]] {
+    st.out.append(escape_marker_bytes(t.text(st.mask.mask)));
+  } else if (t.size() == 1) {
     st.out += st.mask.mask[t.begin];
   } else {
     st.out.append(t.text(st.mask.mask));

@@ -30,15 +30,19 @@
 namespace maskfmt::engine {
 
 // ---------------------------------------------------------------------------------------------
-// Markers: private-use code points U+F0000 + context × 32 + key stand for the localized text of
-// a map key; U+F0060 + size - 1 for the currency text of a run of size "$".
+// Markers: two bytes that UTF-8 never holds, 0xFF then 0x80 + k, stand for the localized text of
+// a map key (k = context × 32 + key) or for the currency text of a run of size "$"
+// (k = currency_marker + size - 1). Any text the marked maps copy from the mask or the locale
+// (literal text, not-a-number, infinity) has each 0xFF byte doubled, so that no code point or
+// byte a user writes can be taken for a marker.
 
-inline constexpr char32_t marker_base = 0xF0000;
 inline constexpr int currency_marker = 96;  // marker index of a run of one "$"
+inline constexpr int marker_count = currency_marker + 4;
 
-// The UTF-8 text of marker index k (4 bytes).
+// The text of marker index k (2 bytes).
 std::string marker_text(int k);
-// The marker index at s[i], or -1 when s[i] does not start a marker.
+// The marker index at s[i], or -1 when s[i] does not start a marker (an escaped 0xFF byte, a
+// lone 0xFF or any other byte).
 int marker_at(std::string_view s, std::size_t i);
 
 // Length in bytes of a blank at s[i] for the lenient matching: the indentation characters

@@ -38,16 +38,32 @@ bool in_run(const Unit& u) {
 
 void units_of(std::string_view skeleton, std::vector<Unit>& units) {
   units.clear();
+  const auto continues = [&](std::size_t k) {
+    return k < skeleton.size() && (static_cast<unsigned char>(skeleton[k]) & 0xC0) == 0x80;
+  };
   for (std::size_t i = 0; i < skeleton.size();) {
+    const auto c = static_cast<unsigned char>(skeleton[i]);
     const int marker = marker_at(skeleton, i);
-    std::size_t len = 4;
-    if (marker < 0) {
-      // One UTF-8 character (an invalid byte alone).
-      const auto c = static_cast<unsigned char>(skeleton[i]);
-      len = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      len = std::min(len, skeleton.size() - i);
+    if (marker >= 0) {
+      units.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 2), marker});
+      i += 2;
+      continue;
     }
-    units.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + len), marker});
+    if (c == marker_byte) {
+      // An escaped 0xFF byte of the literal text (a lone one cannot occur): the unit is its
+      // second byte.
+      const std::size_t len = i + 1 < skeleton.size() ? 2 : 1;
+      units.push_back(
+          {static_cast<std::uint32_t>(i + len - 1), static_cast<std::uint32_t>(i + len), -1});
+      i += len;
+      continue;
+    }
+    // One UTF-8 character of literal text (an invalid byte alone): its lead byte and the
+    // continuation bytes that follow, never past a marker.
+    const std::size_t want = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    std::size_t len = 1;
+    while (len < want && continues(i + len)) ++len;
+    units.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + len), -1});
     i += len;
   }
 }
@@ -81,7 +97,7 @@ void mark_optional(std::vector<Unit>& units, std::string_view skeleton, const Pa
       continue;
     }
     if (u.marker < 0 && skeleton[u.begin] == '+' &&
-        skeleton.substr(u.end).starts_with(pl.maps->inf)) {
+        skeleton.substr(u.end).starts_with(pl.marked.inf)) {
       u.optional = true;  // the plain plus sign of an infinity
     }
     if (!in_run(u)) {
@@ -184,11 +200,11 @@ class Walker {
     const Unit& u = units[i];
     if (u.marker < 0) {
       // The literal text from here to the next marker.
-      std::size_t k = i;
-      while (k < units.size() && units[k].marker < 0) ++k;
-      const std::uint32_t stop =
-          k < units.size() ? units[k].begin : static_cast<std::uint32_t>(skeleton_.size());
-      return quote_text(skeleton_.substr(u.begin, stop - u.begin));
+      std::string literal;
+      for (std::size_t k = i; k < units.size() && units[k].marker < 0; ++k) {
+        literal.append(skeleton_.substr(units[k].begin, units[k].end - units[k].begin));
+      }
+      return quote_text(literal);
     }
     if (u.marker >= currency_marker) {
       return quote_text(currency_text(pl_, u.marker - currency_marker + 1, code_));

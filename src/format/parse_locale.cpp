@@ -45,7 +45,7 @@ bool is_bidi_mark(char32_t cp) {
 bool is_invisible(char32_t cp) {
   return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0xA0 ||
          (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
-         is_bidi_mark(cp) || cp >= marker_base;
+         is_bidi_mark(cp) || cp >= 0xF0000;  // and the private-use planes
 }
 
 std::string without_bidi_marks(std::string_view s) {
@@ -119,7 +119,7 @@ void fill_accepted(ParseLocale& pl) {
 
 // The marked copy: every key text of every table becomes the marker of its context and key,
 // the currency texts become the currency markers; "#" stays empty and the texts of
-// not-a-number and infinity stay as they are.
+// not-a-number and infinity stay as they are (escaped, as literal text is).
 void fill_marked(ParseLocale& pl) {
   CharMaps& m = pl.marked;
   m = *pl.maps;
@@ -142,6 +142,9 @@ void fill_marked(ParseLocale& pl) {
   // on the real currency texts).
   m.by_currency.clear();
   m.text_maps = pl.maps;
+  m.escape_literals = true;
+  m.nan = escape_marker_bytes(m.nan);
+  m.inf = escape_marker_bytes(m.inf);
   m.resolve();
   if (m.ungrouped) m.ungrouped = ungrouped_copy(m);
 }
@@ -201,22 +204,15 @@ std::unique_ptr<ParseLocale> make_parse_locale(const CharMaps& maps) {
 }  // namespace
 
 std::string marker_text(int k) {
-  const char32_t cp = marker_base + static_cast<char32_t>(k);
-  std::string s(4, '\0');
-  s[0] = static_cast<char>(0xF0 | (cp >> 18));
-  s[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  s[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  s[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return s;
+  return {static_cast<char>(marker_byte), static_cast<char>(0x80 + k)};
 }
 
 int marker_at(std::string_view s, std::size_t i) {
-  if (i + 4 > s.size()) return -1;
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  if (b(0) != 0xF3 || b(1) != 0xB0 || b(2) < 0x80 || b(2) > 0x81 || (b(3) & 0xC0) != 0x80) {
-    return -1;
-  }
-  return ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+  if (i + 2 > s.size() || static_cast<unsigned char>(s[i]) != marker_byte) return -1;
+  const int k = static_cast<unsigned char>(s[i + 1]) - 0x80;
+  if (k < 0 || k >= marker_count) return -1;
+  if (k < currency_marker && k % 32 >= map_key_count) return -1;
+  return k;
 }
 
 int blank_length(std::string_view s, std::size_t i) {

@@ -138,4 +138,38 @@ TEST(CliCheck, RunsTheUsersTestLists) {
   EXPECT_EQ(r.status, 2);
 }
 
+// Scripts and lists from elsewhere run under a step budget: endless loops and endless
+// recursion under try end with the budget's error; without the option nothing changes.
+TEST(CliEvalCheck, MaxStepsEndsEndlessScripts) {
+  const char* const endless[] = {"forever []", "f: does [try [f] f] f", "while [true] [1 + 1]"};
+  for (const char* code : endless) {
+    const Outcome r = run({"eval", "--max-steps", "100000", code});
+    EXPECT_EQ(r.err, "*** Script Error: evaluation longer than 100000 steps\n*** Where: " +
+                         std::string(code[0] == 'f' && code[1] == ':' ? "f"
+                                     : code[0] == 'w'                 ? "while"
+                                                                      : "forever") +
+                         "\n")
+        << code;
+    EXPECT_EQ(r.status, 1) << code;
+  }
+  EXPECT_EQ(run({"eval", "--max-steps=1000", "loop 10 [1] 7"}).out, "7\n");
+
+  const ListFile looping("x: 1\nforever []\n");
+  const Outcome r = run({"check", "--max-steps", "100000", looping.path});
+  // The endless test fails on its own line, as any test that raises an error does.
+  EXPECT_EQ(r.out, looping.path +
+                       ":2: *** Script Error: evaluation longer than 100000 steps\n"
+                       "*** Where: forever\n");
+  EXPECT_EQ(r.status, 1);
+
+  for (const char* bad : {"0", "-5", "1e6", "many", ""}) {
+    const Outcome u = run({"eval", "--max-steps", bad, "1"});
+    EXPECT_EQ(u.status, 2) << bad;
+    EXPECT_TRUE(
+        u.err.starts_with("maskfmt eval: option --max-steps needs a whole number of 1 or "
+                          "more, not "))
+        << u.err;
+  }
+}
+
 }  // namespace

@@ -170,7 +170,8 @@ TEST(Errors, RunawayRecursionFailsCleanly) {
 TEST(Errors, HugeSeriesFailCleanly) {
   EXPECT_EQ(run("append/dup \"\" \"x\" 2000000000"),
             "*** Script Error: series longer than 16777216 items\n*** Where: append");
-  EXPECT_EQ(run("make image! 100000x100000").rfind("*** Script Error: cannot MAKE image!", 0), 0u);
+  EXPECT_EQ(run("make image! 100000x100000"),
+            "*** Script Error: series longer than 16777216 items\n*** Where: make");
 }
 
 TEST(Errors, DeepValuesFailCleanly) {

@@ -1,11 +1,13 @@
 // Parsing, feature by feature: the texts each feature accepts and refuses (with the exact
 // message and offset), lenient and strict; the kinds of the results; the two entry points; and
 // hostile texts, which give a value or an error, never a crash.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <limits>
 
 #include "format_samples.h"
 #include "locale/record.h"
@@ -416,6 +418,75 @@ TEST(Parse, EveryExponentFormFormatWrites) {
               << f.mask << " in " << locale << (strict ? " (strict)" : "");
         } catch (const maskfmt::Error& e) {
           ADD_FAILURE() << f.mask << " in " << locale << ": \"" << text << "\": " << e.message();
+        }
+      }
+    }
+  }
+}
+
+// Any code point or byte in a mask or a locale's symbols is data: texts the parser uses inside
+// (private-use code points, invalid bytes) round-trip like any other literal text, strict and
+// lenient, in built-in and pack locales.
+TEST(Parse, LiteralsOfAnyCodePointRoundTrip) {
+  maskfmt::install_locale_data();
+  const std::string masks[] = {
+      "\U000F0012"
+      "1$",
+      "\U000F001E"
+      "1$",
+      "\U000F0000# ##0.00\U000F007F",
+      "\U000F0060$$ 0.0\U000F0063",
+      "\U0010FFFF 0.0E0",
+      "\xFF# ##0.00\xFF\xFF",
+      "\xFF\x85 0.0 \xFF\x80",
+      "0.0 \xF3",
+      "\xF3\xB0\x80 0.00"};
+  const char* const locales[] = {"my", "fa", "en", "ar", "testing"};
+  const double values[] = {0, 1, -12.5, 1234567.25};
+  for (const std::string& mask : masks) {
+    for (const char* name : locales) {
+      const maskfmt::Locale locale = maskfmt::Locale::get(name);
+      for (const double v : values) {
+        const std::string text = locale.format(Number(v), mask);
+        for (const bool strict : {false, true}) {
+          try {
+            const Number back =
+                maskfmt::parse(text, mask, locale.key(), ParseOptions{.strict = strict});
+            EXPECT_EQ(locale.format(back, mask), text)
+                << "mask \"" << mask << "\" in " << name << (strict ? " (strict)" : "");
+          } catch (const maskfmt::Error& e) {
+            ADD_FAILURE() << "\"" << text << "\" through \"" << mask << "\" in " << name
+                          << (strict ? " (strict)" : "") << ": " << e.message();
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same for a defined locale whose symbols hold such texts.
+TEST(Parse, SymbolsOfAnyCodePointRoundTrip) {
+  maskfmt::install_locale_data();
+  maskfmt::LocaleOverrides o;
+  o.symbols = {{maskfmt::SymbolKey::nan, "\U000F0005\xFF"},
+               {maskfmt::SymbolKey::infinity, "\xFF\x81\U000F0060"},
+               {maskfmt::SymbolKey::group, "\U000F0010"},
+               {maskfmt::SymbolKey::decimal, "\xFF\x8A"}};
+  const maskfmt::Locale locale =
+      maskfmt::Locale::define("en-x-markers", maskfmt::Locale::get("en"), o);
+  const Number values[] = {Number(1234.5), Number(-0.25), Number(std::nan("")),
+                           Number(-std::numeric_limits<double>::infinity())};
+  for (const char* mask : {"# ##0.00", "+# ##0.0 \U000F0061$", "0.0E0"}) {
+    for (const Number& v : values) {
+      const std::string text = locale.format(v, mask);
+      for (const bool strict : {false, true}) {
+        try {
+          const Number back =
+              maskfmt::parse(text, mask, "en-x-markers", ParseOptions{.strict = strict});
+          EXPECT_EQ(locale.format(back, mask), text) << mask;
+        } catch (const maskfmt::Error& e) {
+          ADD_FAILURE() << "\"" << text << "\" through \"" << mask << "\""
+                        << (strict ? " (strict)" : "") << ": " << e.message();
         }
       }
     }

@@ -1,0 +1,75 @@
+// libFuzzer harness of formatting and parsing in every available locale (the built-in ones and
+// every locale of the locale pack) with random masks and values: formatting gives a text or a
+// maskfmt::Error; a text that formatting wrote is read back, strict and lenient, to a value or
+// an error, never a crash or a sanitizer report. (Lenient mode may refuse a text that strict
+// mode reads when the mask's literal text holds digits of the locale; see the seed
+// lenient_refuses_literal_digit.)
+//
+// Input layout: bytes 0-1 pick the locale, byte 2 the kind of value, bytes 3-10 the value
+// (an integer, a double's bits or money units), the rest is the mask. Seeds: masks whose
+// literal text holds private-use code points and invalid bytes, in my and fa.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "locale/record.h"
+#include "maskfmt/format.h"
+#include "maskfmt/locale.h"
+#include "maskfmt/number.h"
+
+namespace {
+
+maskfmt::Number value_of(std::uint8_t kind, std::uint64_t bits) {
+  switch (kind % 3) {
+    case 0:
+      return maskfmt::Number(static_cast<std::int64_t>(bits));
+    case 1: {
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return maskfmt::Number(d);
+    }
+    default: {
+      // Small reals with few digits, where parsing back is exact most often.
+      return maskfmt::Number(static_cast<double>(static_cast<std::int32_t>(bits)) / 100.0);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::vector<std::string_view> names = [] {
+    maskfmt::install_locale_data();
+    return maskfmt::Locale::available();
+  }();
+  if (size < 11 || size > 300) return 0;
+  const std::size_t pick = (static_cast<std::size_t>(data[0]) << 8 | data[1]) % names.size();
+  maskfmt::Locale locale;
+  try {
+    locale = maskfmt::Locale::get(names[pick]);
+  } catch (const maskfmt::Error&) {
+    return 0;
+  }
+  std::uint64_t bits;
+  std::memcpy(&bits, data + 3, sizeof bits);
+  const maskfmt::Number value = value_of(data[2], bits);
+  const std::string_view mask(reinterpret_cast<const char*>(data) + 11, size - 11);
+  std::string text;
+  try {
+    text = locale.format(value, mask);
+  } catch (const maskfmt::Error&) {
+    return 0;
+  }
+  for (const bool strict : {true, false}) {
+    try {
+      const maskfmt::Number back =
+          maskfmt::parse(text, mask, locale.key(), maskfmt::ParseOptions{.strict = strict});
+      (void)locale.format(back, mask);
+    } catch (const maskfmt::Error&) {
+    }
+  }
+  return 0;
+}
