@@ -20,6 +20,7 @@
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/number.h"
+#include "values/plain_decimal.h"
 
 namespace maskfmt::cli {
 
@@ -56,6 +57,7 @@ constexpr CommandSpec spec{"format", usage_text, options, 1, CommandSpec::any};
 
 struct Formatter : LineResults {
   std::string mask;                    // the mask to apply
+  std::optional<Mask> compiled;        // the same, analysed once (unless it has an error)
   std::optional<std::string> failure;  // an unknown format name fails every value
   std::string_view locale;
   std::optional<std::string> from;  // the mask the values were written through (--from)
@@ -63,13 +65,30 @@ struct Formatter : LineResults {
 
   // Formats one value; line is its line on standard input, 0 for an argument.
   void one(std::string_view text, long long line) {
+    // Plain decimal text through the compiled mask; a value that fails there is tried again
+    // below, which reports it (a failing call leaves the output untouched).
+    if (compiled && !from) {
+      if (const std::optional<Number> value = read_plain_decimal(text)) {
+        try {
+          compiled->format_to(out, *value, locale);
+          out += '\n';
+          if (out.size() >= 1u << 16) flush();
+          return;
+        } catch (const Error&) {
+        }
+      }
+    }
     answer(line, [&] {
       if (failure) raise(Category::user, *failure);
       // The value is number text: exactly one number, blanks around it (the CR of a CR LF
       // line too) allowed. Appends straight to the pending output; a failing call leaves it
       // untouched.
       const Number value = from ? parse(text, *from, from_locale) : read_number(text);
-      format_number_with_mask_to(out, value, mask, locale);
+      if (compiled) {
+        compiled->format_to(out, value, locale);
+      } else {
+        format_number_with_mask_to(out, value, mask, locale);
+      }
       out += '\n';
     });
   }
@@ -106,6 +125,11 @@ int format_command(Args args) {
       f.mask = resolve_mask(mask, locale);
     } else {
       f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
+    }
+    // A mask with an error is left as text: each value reports it, as format does.
+    try {
+      f.compiled = Mask::compile(f.mask);
+    } catch (const Error&) {
     }
   } catch (const Error& e) {
     // A name the locale does not define fails each value (status 1, as a value would); any

@@ -4,6 +4,7 @@
 #include "maskfmt/format.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -38,25 +39,62 @@ struct RecentMasks {
 };
 thread_local RecentMasks recent_masks;
 
-// The maps of the locale this thread used last, so that a run of calls in one locale skips the
-// cache's lock and case-blind lookup. Maps are never replaced once cached, so a remembered
-// pointer stays right for its name.
-struct LastMaps {
-  static constexpr std::size_t max_name = 32;
-  char name[max_name];
-  std::size_t size = 0;
-  const engine::CharMaps* maps = nullptr;
-};
-thread_local LastMaps last_maps;
+// The maps of the locale names this thread has used, so that calls by name skip the registry's
+// lock and case-blind lookup, also when they alternate among many names. An open-addressed
+// table of exact spellings: a name hashes to a slot and is searched for in the few slots after
+// it; a name that finds none of them free takes its home slot. Maps are never replaced once
+// resolved, so a remembered pointer stays right for its spelling.
+struct NameCache {
+  static constexpr std::size_t slots = 256;  // a power of two
+  static constexpr std::size_t probes = 4;
+  static constexpr std::size_t max_name = 23;
+  struct Entry {
+    const engine::CharMaps* maps = nullptr;
+    unsigned char size = 0;
+    char name[max_name] = {};
+  };
+  Entry entries[slots];
 
-// Locale names are a few bytes: a plain loop beats a library call.
-bool same_name(std::string_view a, const char* b, std::size_t size) {
-  if (a.size() != size) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (a[i] != b[i]) return false;
+  // FNV-1a over the name's bytes: names are a few bytes long.
+  static std::size_t home(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return (h ^ (h >> 15)) & (slots - 1);
   }
-  return true;
-}
+
+  static bool holds(const Entry& e, std::string_view name) {
+    if (e.size != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (e.name[i] != name[i]) return false;
+    }
+    return true;
+  }
+
+  const engine::CharMaps& get(std::string_view name) {
+    const std::size_t start = home(name);
+    for (std::size_t k = 0; k < probes; ++k) {
+      const Entry& e = entries[(start + k) & (slots - 1)];
+      if (e.maps == nullptr) break;
+      if (holds(e, name)) return *e.maps;
+    }
+    const engine::CharMaps& maps = engine::charmaps_for(name);
+    if (name.size() <= max_name) {
+      Entry* slot = &entries[start];
+      for (std::size_t k = 0; k < probes; ++k) {
+        Entry& e = entries[(start + k) & (slots - 1)];
+        if (e.maps == nullptr) {
+          slot = &e;
+          break;
+        }
+      }
+      std::memcpy(slot->name, name.data(), name.size());
+      slot->size = static_cast<unsigned char>(name.size());
+      slot->maps = &maps;
+    }
+    return maps;
+  }
+};
+thread_local NameCache name_cache;
 
 const engine::CharMaps& maps_of(std::string_view locale) {
   if (locale.empty()) {
@@ -64,15 +102,7 @@ const engine::CharMaps& maps_of(std::string_view locale) {
     engine::ensure_locale_data();
     locale = locale_record().locale();
   }
-  LastMaps& last = last_maps;
-  if (last.maps != nullptr && same_name(locale, last.name, last.size)) return *last.maps;
-  const engine::CharMaps& maps = engine::charmaps_for(locale);
-  if (locale.size() <= LastMaps::max_name) {
-    std::memcpy(last.name, locale.data(), locale.size());
-    last.size = locale.size();
-    last.maps = &maps;
-  }
-  return maps;
+  return name_cache.get(locale);
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
