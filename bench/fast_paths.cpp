@@ -7,8 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "locale/pack.h"
@@ -111,6 +114,13 @@ std::vector<std::string> locale_names(std::size_t count) {
   return names;
 }
 
+// A row's name from its parts (appended one by one: g++ 12 warns wrongly on chains of +).
+std::string row(std::initializer_list<std::string_view> parts) {
+  std::string name;
+  for (std::string_view p : parts) name.append(p);
+  return name;
+}
+
 void register_all() {
   static const std::vector<double> common_values = common();
   static const maskfmt::Locale en = maskfmt::Locale::get("en");
@@ -123,41 +133,42 @@ void register_all() {
   for (const Band& b : bands) {
     auto values = std::make_shared<std::vector<double>>(band(b.lo, b.hi));
     benchmark::RegisterBenchmark(
-        (std::string("band/") + b.name + "/mask_locale").c_str(),
+        row({"band/", b.name, "/mask_locale"}).c_str(),
         [values](benchmark::State& s) { run_mask(s, *values, "# ##0.00", en); });
-    benchmark::RegisterBenchmark((std::string("band/") + b.name + "/to_chars").c_str(),
+    benchmark::RegisterBenchmark(row({"band/", b.name, "/to_chars"}).c_str(),
                                  [values](benchmark::State& s) { run_to_chars(s, *values); });
   }
 
   for (const Shape& sh : shapes) {
     const char* mask = sh.mask;
-    benchmark::RegisterBenchmark(
-        (std::string("shape/") + sh.name).c_str(),
-        [mask](benchmark::State& s) { run_mask(s, common_values, mask, en); });
+    benchmark::RegisterBenchmark(row({"shape/", sh.name}).c_str(), [mask](benchmark::State& s) {
+      run_mask(s, common_values, mask, en);
+    });
   }
 
   for (std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{100}}) {
     auto names = std::make_shared<std::vector<std::string>>(locale_names(count));
     auto objects = std::make_shared<std::vector<maskfmt::Locale>>();
     for (const std::string& n : *names) objects->push_back(maskfmt::Locale::get(n));
-    const std::string suffix = "/" + std::to_string(count);
-    benchmark::RegisterBenchmark(("names/by_name" + suffix).c_str(), [names](benchmark::State& s) {
-      const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
-      std::string out;
-      out.reserve(256);
-      std::size_t k = 0;
-      for (auto _ : s) {
-        for (double d : common_values) {
-          out.clear();
-          mask.format_to(out, maskfmt::Number(d), (*names)[k]);
-          if (++k == names->size()) k = 0;
-          benchmark::DoNotOptimize(out.data());
-        }
-      }
-      s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * common_values.size()));
-    });
+    const std::string suffix = row({"/", std::to_string(count)});
     benchmark::RegisterBenchmark(
-        ("names/by_object" + suffix).c_str(), [objects](benchmark::State& s) {
+        row({"names/by_name", suffix}).c_str(), [names](benchmark::State& s) {
+          const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
+          std::string out;
+          out.reserve(256);
+          std::size_t k = 0;
+          for (auto _ : s) {
+            for (double d : common_values) {
+              out.clear();
+              mask.format_to(out, maskfmt::Number(d), (*names)[k]);
+              if (++k == names->size()) k = 0;
+              benchmark::DoNotOptimize(out.data());
+            }
+          }
+          s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * common_values.size()));
+        });
+    benchmark::RegisterBenchmark(
+        row({"names/by_object", suffix}).c_str(), [objects](benchmark::State& s) {
           const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
           std::string out;
           out.reserve(256);

@@ -60,6 +60,7 @@ struct Formatter : LineResults {
   std::optional<Mask> compiled;        // the same, analysed once (unless it has an error)
   std::optional<std::string> failure;  // an unknown format name fails every value
   std::string_view locale;
+  std::string current;              // the current locale's name, when no locale is given
   std::optional<std::string> from;  // the mask the values were written through (--from)
   std::string from_locale;
 
@@ -120,7 +121,12 @@ int format_command(Args args) {
     // A locale of the pack cannot become current either: its named formats are its own.
     const bool builtin = locale.empty() || locale == "testing" || builtin_locales().find(locale);
     if (builtin && !locale.empty() && locale != "testing") load_locale(locale);
+    // The current locale by its name: the same maps, found without reading the record.
     f.locale = locale;
+    if (locale.empty()) {
+      f.current = locale_record().locale();
+      f.locale = f.current;
+    }
     if (!builtin) {
       f.mask = resolve_mask(mask, locale);
     } else {

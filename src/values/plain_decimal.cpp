@@ -33,6 +33,20 @@ std::optional<Number> read_plain_decimal(std::string_view text) {
     while (p != end && *p >= '0' && *p <= '9') ++p;
     if (p == point || p != end) return std::nullopt;
   }
+  // Up to 15 digits in all, the value is an exact integer divided by an exact power of ten:
+  // one division, which rounds correctly as the general reader does.
+  const std::size_t frac_digits =
+      p == digits + whole_digits ? 0 : static_cast<std::size_t>(end - (digits + whole_digits) - 1);
+  if (whole_digits + frac_digits <= 15) {
+    static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t mantissa = whole;
+    for (const char* d = digits + whole_digits + 1; d < end; ++d) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*d - '0');
+    }
+    const double value = static_cast<double>(mantissa) / tens[frac_digits];
+    return Number(negative ? -value : value);
+  }
   // The float nearest to the digits; out of range (hundreds of digits) is left to read_number.
   double value = 0.0;
   const auto [ptr, ec] = std::from_chars(digits, end, value, std::chars_format::fixed);
