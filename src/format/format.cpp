@@ -47,35 +47,44 @@ thread_local RecentMasks recent_masks;
 struct NameCache {
   static constexpr std::size_t slots = 256;  // a power of two
   static constexpr std::size_t probes = 4;
-  static constexpr std::size_t max_name = 23;
+  static constexpr std::size_t max_name = 24;
   struct Entry {
     const engine::CharMaps* maps = nullptr;
-    unsigned char size = 0;
+    std::uint64_t head = 0;  // the name's first 8 bytes, zero-padded
+    std::size_t size = 0;
     char name[max_name] = {};
   };
   Entry entries[slots];
 
-  // FNV-1a over the name's bytes: names are a few bytes long.
-  static std::size_t home(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return (h ^ (h >> 15)) & (slots - 1);
+  // The first 8 bytes of a name (most names are no longer), compared and hashed as one word.
+  static std::uint64_t head_of(std::string_view name) {
+    std::uint64_t h = 0;
+    if (name.size() >= 8) {
+      std::memcpy(&h, name.data(), 8);
+      return h;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      h |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    }
+    return h;
   }
 
-  static bool holds(const Entry& e, std::string_view name) {
-    if (e.size != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      if (e.name[i] != name[i]) return false;
-    }
-    return true;
+  static std::size_t home(std::uint64_t head, std::size_t size) {
+    return static_cast<std::size_t>(((head + size) * 0x9E3779B97F4A7C15ULL) >> 56) & (slots - 1);
+  }
+
+  static bool holds(const Entry& e, std::uint64_t head, std::string_view name) {
+    return e.head == head && e.size == name.size() &&
+           (name.size() <= 8 || std::memcmp(e.name + 8, name.data() + 8, name.size() - 8) == 0);
   }
 
   const engine::CharMaps& get(std::string_view name) {
-    const std::size_t start = home(name);
+    const std::uint64_t head = head_of(name);
+    const std::size_t start = home(head, name.size());
     for (std::size_t k = 0; k < probes; ++k) {
       const Entry& e = entries[(start + k) & (slots - 1)];
       if (e.maps == nullptr) break;
-      if (holds(e, name)) return *e.maps;
+      if (holds(e, head, name)) return *e.maps;
     }
     const engine::CharMaps& maps = engine::charmaps_for(name);
     if (name.size() <= max_name) {
@@ -88,7 +97,8 @@ struct NameCache {
         }
       }
       std::memcpy(slot->name, name.data(), name.size());
-      slot->size = static_cast<unsigned char>(name.size());
+      slot->head = head;
+      slot->size = name.size();
       slot->maps = &maps;
     }
     return maps;
