@@ -37,6 +37,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "maskfmt/fmt.h"
 #include "maskfmt/format.h"
 #include "maskfmt/number.h"
 
@@ -359,6 +360,36 @@ void register_others() {
       benchmark::DoNotOptimize(s.data());
     });
   });
+  // The calls a user writes first: a named format of a locale given by name, a Number through
+  // {fmt} with a mask as spec, and a masked value (value, mask and locale object) through {fmt}.
+  benchmark::RegisterBenchmark("money_std/format_name/de", [](benchmark::State& state) {
+    each_sample(state, [&](std::size_t i) {
+      std::string s = maskfmt::format(euro_amounts()[i], "std", "de");
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+  benchmark::RegisterBenchmark("fixed2/fmt_spec/en", [](benchmark::State& state) {
+    each_sample(state, [&](std::size_t i) {
+      std::string s = fmt::format("{:# ##0.00}", maskfmt::Number(doubles()[i]));
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+  benchmark::RegisterBenchmark("fixed2/fmt_masked/de", [](benchmark::State& state) {
+    const maskfmt::Locale de = maskfmt::Locale::get("de");
+    each_sample(state, [&](std::size_t i) {
+      std::string s = fmt::format("{}", maskfmt::masked(doubles()[i], "# ##0.00", de));
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+#if __has_include("maskfmt/version.h")
+  // Fill, alignment and width around the mask.
+  benchmark::RegisterBenchmark("fixed2/fmt_spec_width/en", [](benchmark::State& state) {
+    each_sample(state, [&](std::size_t i) {
+      std::string s = fmt::format("{:>16:# ##0.00}", maskfmt::Number(doubles()[i]));
+      benchmark::DoNotOptimize(s.data());
+    });
+  });
+#endif
   // The named format itself, looked up in the current locale on every call.
   benchmark::RegisterBenchmark("int_dec/format_named/en", [](benchmark::State& state) {
     each_sample(state, [&](std::size_t i) {

@@ -8,14 +8,15 @@
 //   de.format(maskfmt::Number(1234.5), "std")                       → "1.234,50 €" (de's own)
 //   maskfmt::format(maskfmt::Number(1234.5), "# ##0.00", "de")      → "1.234,50"
 //   maskfmt::format(maskfmt::Number(1234.5), "std")                 → "$1,234.50" (en current)
+//   maskfmt::format(maskfmt::Number(1234.5), "std", "de")           → "1.234,50 €" (de's own)
 //   auto mask = maskfmt::Mask::compile("0.0E0");                    // analysed once
 //   mask.format(maskfmt::Number(0.026))                             → "2.6E-2"
 //   maskfmt::parse("1.234,50", "# ##0.00", "de")                    → Money 1234.50
 //
 // Every function here may be called from several threads at once. Calls with a Locale object
 // touch no shared state at all. Calls with a locale name look the name up in a registry that is
-// built once per locale, and calls without one (and every named format given to the free
-// functions) read the current locale, which load_locale changes without synchronisation.
+// built once per locale, and calls without one read the current locale, which load_locale
+// changes without synchronisation. Named formats follow one rule: see "Format names" below.
 // Errors are thrown as maskfmt::Error with an ErrorCode: "User Error" for bad masks, unknown
 // locales, format names and currencies; "Script Error" or "Math Error" for arithmetic failures.
 #pragma once
@@ -25,22 +26,49 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "maskfmt/export.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
 
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 namespace engine {
 struct MaskAnalysis;
 }
 
-// Formats a value through a mask, or through the named format when mask_or_name is a word of
-// ASCII letters (no mask is: a mask needs a figure). Named formats come from the current
-// locale's formats, also when another locale is given; the locale (empty: the current one)
-// provides digits, symbols and currency texts.
-// format(Number(123.4567), "# #0.00") → "1,23.46" in en; format(x, "pct") throws
-// "Unknown format name: pct".
+// ---------------------------------------------------------------------------------------------
+// Format names: the two rules.
+//
+// A text is a format name when is_format_name(text) holds: one or more ASCII letters and nothing
+// else ("dec", "Std", "cash"); every other text is a mask (a mask needs a figure). This one
+// predicate decides it for the library, for parse and for the command line.
+//
+// The library's rule: a name is a named format of the locale that formats, matched ignoring
+// case (the `number` group first, then `money`). That locale is the one the call is given:
+//   - the free functions with a locale argument (format, format_named, mask_of, parse):
+//     format(Number(1234.5), "std", "de") → "1.234,50 €", de's own "std";
+//   - Locale::format and Locale::format_to, and masked(x, name, locale) in {fmt}/std::format;
+//   - without a locale (an empty name), the current locale (load_locale), whose named formats
+//     are the locale record's, as named_format(name) returns them.
+// A name the locale lacks throws "Unknown format name: xyz" (ErrorCode::unknown_format).
+//
+// The script rule, kept by the script's `format` and by the tester window: a name is looked up
+// in the current locale's named formats also when another locale formats (`format 1234.5 'std
+// /in 'de` with en current gives "€1.234,50": en's mask with de's symbols), and the window
+// takes only the exact texts of known() as names. Those callers write it out:
+// format_number_with_mask(value, named_format(name), locale).
+
+// True when the text is a format name: one or more ASCII letters, nothing else.
+// is_format_name("Dec") → true; is_format_name("0.00") → false.
+bool is_format_name(std::string_view text);
+
+// Formats a value through a mask, or through a named format of the locale (empty: the current
+// one) when mask_or_name is a name; the locale provides digits, symbols and currency texts.
+// format(Number(123.4567), "# #0.00") → "1,23.46" in en; format(Number(1234.5), "std", "de") →
+// "1.234,50 €"; format(x, "pcts") throws "Unknown format name: pcts".
 std::string format(const Number& value, std::string_view mask_or_name,
                    std::string_view locale = {});
 
@@ -54,15 +82,18 @@ std::string format_number_with_mask(const Number& value, std::string_view mask,
 void format_number_with_mask_to(std::string& out, const Number& value, std::string_view mask,
                                 std::string_view locale = {});
 
-// Formats a value through a named format of the current locale (matched ignoring case).
+// Formats a value through a named format of the locale (empty: the current one), whatever the
+// text of the name. format_named(Number(0.5), "DEC", "fr") → "0,5".
 std::string format_named(const Number& value, std::string_view name, std::string_view locale = {});
+
+// The mask a text stands for in a locale (empty: the current one): its named format when
+// is_format_name(text), else the text itself. mask_of("std", "de") → "# ##0.00 $$" (with a
+// no-break space); mask_of("0.0", "de") → "0.0".
+std::string mask_of(std::string_view mask_or_name, std::string_view locale = {});
 
 // The mask of a named format of the current locale, the `number` group first, then `money`;
 // throws the user Error "Unknown format name: xyz". named_format("DEC") → "# ##0.###".
 std::string named_format(std::string_view name);
-
-// True when format() takes the text as a format name: one or more ASCII letters, nothing else.
-bool is_format_name(std::string_view text);
 
 // The named formats a user is offered, in this order: "dec" "sci" "eng" "pct" "std" "acct".
 std::span<const std::string_view> known();
@@ -142,8 +173,8 @@ class ParseError : public Error {
   std::string reason_;
 };
 
-// Reads a text written through a mask or a named format (as format takes them) in a locale
-// (empty: the current one). parse("($1,234.50)", "acct", "en") → Money USD -1234.50;
+// Reads a text written through a mask or a named format of the locale (as format takes them)
+// in a locale (empty: the current one). parse("($1,234.50)", "acct", "en") → Money USD -1234.50;
 // parse("1,5E-3", "0.0E0", "de") → 0.0015; parse("12.5%", "0.0%") → Money 0.125.
 Number parse(std::string_view text, std::string_view mask_or_name, std::string_view locale = {},
              const ParseOptions& options = {});
@@ -184,10 +215,13 @@ class Mask {
 
 // A value with its mask or named format and its locale, for {fmt} (<maskfmt/fmt.h>) and
 // std::format: fmt::format("{}", maskfmt::masked(1234.5, "$$# ##0.00", de)) → "€1.234,50".
-// Named formats are the locale's own. The mask text is referred to, not copied.
+// A name is the locale's own named format. The object owns a copy of the mask text, so that it
+// may outlive the string it was made from:
+//   auto m = maskfmt::masked(1234.5, std::string("# ##0.00 'net'"), de);
+//   fmt::format("{}", m)                                           → "1.234,50 net"
 struct Masked {
   Number value;
-  std::string_view mask_or_name;
+  std::string mask_or_name;
   Locale locale;
 
   std::string text() const { return locale.format(value, mask_or_name); }
@@ -199,22 +233,33 @@ template <class T>
 concept number_source = std::constructible_from<Number, const T&>;
 }  // namespace detail
 
-// masked(x, mask) for any value a Number is made from.
+// masked(x, mask) for any value a Number is made from; the mask text is copied (or moved).
+template <detail::number_source T>
+Masked masked(const T& value, std::string mask_or_name, const Locale& locale = Locale()) {
+  return Masked{Number(value), std::move(mask_or_name), locale};
+}
 template <detail::number_source T>
 Masked masked(const T& value, std::string_view mask_or_name, const Locale& locale = Locale()) {
-  return Masked{Number(value), mask_or_name, locale};
+  return Masked{Number(value), std::string(mask_or_name), locale};
+}
+template <detail::number_source T>
+Masked masked(const T& value, const char* mask_or_name, const Locale& locale = Locale()) {
+  return Masked{Number(value), std::string(mask_or_name), locale};
 }
 
-// What "{}" and "{:spec}" write for a Number through {fmt} or std::format: the value through the
-// spec taken as format() takes it (a mask, or a named format of the current locale), in the
-// current locale. An empty spec takes the named format of the value's kind: "pct" for a
-// percent, "std" for money, "dec" otherwise. format_for_spec(Number(1234.5), "") → "1,234.5".
-std::string format_for_spec(const Number& value, std::string_view spec);
+// What "{}" and "{:spec}" write for a Number through {fmt} or std::format, past the layout of
+// the spec (fill, alignment, width: <maskfmt/format_spec.h>): the value through the mask or the
+// named format as format() takes it, in the current locale. An empty mask takes the named format
+// of the value's kind: "pct" for a percent, "std" for money, "dec" otherwise.
+// format_for_spec(Number(1234.5), "") → "1,234.5".
+std::string format_for_spec(const Number& value, std::string_view mask_or_name);
 
 }  // namespace maskfmt
+MASKFMT_API_END
 
 // std::format support where the standard library has it (g++ 13 and later; libstdc++ 12 has no
-// <format>): "{:# ##0.00}" formats a Number through that mask, "{}" a Masked value.
+// <format>), with the spec syntax of <maskfmt/fmt.h>: "{:>12:# ##0.00}" formats a Number through
+// that mask right-aligned in 12 columns, "{:>12}" a Masked value.
 #if defined(__has_include) && __has_include(<version>)
 #include <version>
 #endif
@@ -222,35 +267,67 @@ std::string format_for_spec(const Number& value, std::string_view spec);
 #include <algorithm>
 #include <format>
 
+#include "maskfmt/format_spec.h"
+
+namespace maskfmt::detail {
+
+// Writes text with the layout of a spec, through the standard string formatter; a width without
+// an alignment aligns right.
+template <class FormatContext>
+auto std_write_with_layout(std::string_view layout, std::string_view text, FormatContext& ctx) {
+  if (layout.empty()) return std::copy(text.begin(), text.end(), ctx.out());
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on ">" + std::string.
+  std::string right;
+  if (is_decimal_digit(layout.front())) {
+    right += '>';
+    right += layout;
+    layout = right;
+  }
+  std::formatter<std::string_view, char> inner;
+  std::format_parse_context layout_ctx(layout);
+  inner.parse(layout_ctx);
+  return inner.format(text, ctx);
+}
+
+}  // namespace maskfmt::detail
+
 template <>
 struct std::formatter<maskfmt::Number, char> {
-  std::string_view spec;
+  std::string_view layout;
+  std::string_view mask;
 
   constexpr auto parse(std::format_parse_context& ctx) {
-    auto it = ctx.begin();
-    while (it != ctx.end() && *it != '}') ++it;
-    spec = std::string_view(ctx.begin(), it);
+    const auto it = maskfmt::detail::spec_end(ctx.begin(), ctx.end());
+    const maskfmt::detail::SplitSpec split =
+        maskfmt::detail::split_spec(std::string_view(ctx.begin(), it));
+    if (split.error != nullptr) throw std::format_error(split.error);
+    layout = split.layout;
+    mask = split.mask;
     return it;
   }
   template <class FormatContext>
   auto format(const maskfmt::Number& value, FormatContext& ctx) const {
-    const std::string text = maskfmt::format_for_spec(value, spec);
-    return std::copy(text.begin(), text.end(), ctx.out());
+    return maskfmt::detail::std_write_with_layout(layout, maskfmt::format_for_spec(value, mask),
+                                                  ctx);
   }
 };
 
 template <>
 struct std::formatter<maskfmt::Masked, char> {
+  std::string_view layout;
+
   constexpr auto parse(std::format_parse_context& ctx) {
-    if (ctx.begin() != ctx.end() && *ctx.begin() != '}') {
-      throw std::format_error("maskfmt::Masked takes no format spec: the mask is in the value");
+    const auto it = maskfmt::detail::spec_end(ctx.begin(), ctx.end());
+    const std::string_view spec(ctx.begin(), it);
+    if (maskfmt::detail::layout_size(spec) != spec.size() || maskfmt::detail::has_brace(spec)) {
+      throw std::format_error(maskfmt::detail::masked_spec_error);
     }
-    return ctx.begin();
+    layout = spec;
+    return it;
   }
   template <class FormatContext>
   auto format(const maskfmt::Masked& m, FormatContext& ctx) const {
-    const std::string text = m.text();
-    return std::copy(text.begin(), text.end(), ctx.out());
+    return maskfmt::detail::std_write_with_layout(layout, m.text(), ctx);
   }
 };
 #endif

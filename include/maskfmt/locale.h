@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "maskfmt/export.h"
+
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 class Locale;
@@ -119,7 +122,10 @@ class Locale {
   //
   // Throws ErrorCode::bad_argument for a tag that is empty, not made of letters, digits and
   // "-", or already in use (a built-in key, a locale defined or used before), and for an
-  // override that cannot apply (a numbering system without digits, a bad group size or code).
+  // override that cannot apply (a numbering system without digits, a bad group size or code)
+  // or that would make the locale's texts unreadable or ambiguous, naming the symbol: an empty
+  // symbol ("Symbol group of locale x is empty"), a symbol made of digits, ASCII or the
+  // locale's, and a decimal separator equal to the group separator.
   static Locale define(std::string_view tag, const Locale& base, const LocaleOverrides& overrides);
 
   std::string_view key() const;               // "de"
@@ -155,12 +161,13 @@ class Locale {
 // ---------------------------------------------------------------------------------------------
 // The current locale
 
-// Makes a built-in locale the current one: the locale of the free functions of
-// <maskfmt/format.h> called without a locale, and of the named formats they are given. Throws
-// the user Error "Locale xx is not supported" (ErrorCode::unknown_locale) for a key that is not
-// a built-in locale, leaving the current locale as it was. The key is matched ignoring case.
-// English is current until this is called. Not synchronised with formatting in the current
-// locale on other threads.
+// Makes a locale the current one: the locale of the free functions of <maskfmt/format.h> called
+// without a locale, and of the named formats they then use. Takes every name Locale::get takes
+// (a key "de", a tag "de-CH" or "pt-BR", a POSIX name "de_DE.UTF-8", a tag made by
+// Locale::define) and makes the locale Locale::get gives current. Throws Locale::get's user
+// Error "Locale xx is not supported (available: ...)" (ErrorCode::unknown_locale), leaving the
+// current locale as it was. English is current until this is called. Not synchronised with
+// formatting in the current locale on other threads.
 void load_locale(std::string_view name);
 
 // The key of the available locale nearest to a locale name as systems and users write it: POSIX
@@ -173,3 +180,4 @@ void load_locale(std::string_view name);
 std::string resolve_locale_key(std::string_view name);
 
 }  // namespace maskfmt
+MASKFMT_API_END

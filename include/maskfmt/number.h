@@ -19,6 +19,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "maskfmt/export.h"
+
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 // ---------------------------------------------------------------------------------------------
@@ -210,23 +213,53 @@ class Number {
   bool is_percent() const { return kind_ == NumberKind::percent; }
   bool is_money() const { return kind_ == NumberKind::money; }
 
-  // Integer kind only. integer() is the value as a signed 64-bit integer; the values above
+  // The accessors below read one kind each and throw ErrorCode::bad_argument for a Number of
+  // another kind: Number(1.5).integer() → "Number::integer: the value is float!, not integer!".
+  //
+  // Integer kind. integer() is the value as a signed 64-bit integer; the values above
   // INT64_MAX (from unsigned 64-bit types) are read through the sign and magnitude.
   std::int64_t integer() const {
+    expect(kind_ == NumberKind::integer, "integer");
     return negative_ ? static_cast<std::int64_t>(0 - magnitude_)
                      : static_cast<std::int64_t>(magnitude_);
   }
-  bool integer_negative() const { return negative_; }
-  std::uint64_t integer_magnitude() const { return magnitude_; }
+  bool integer_negative() const {
+    expect(kind_ == NumberKind::integer, "integer_negative");
+    return negative_;
+  }
+  std::uint64_t integer_magnitude() const {
+    expect(kind_ == NumberKind::integer, "integer_magnitude");
+    return magnitude_;
+  }
   // The integer lies within the 32-bit range of the script's integers.
   bool fits_int32() const {
+    expect(kind_ == NumberKind::integer, "fits_int32");
     return magnitude_ <= (negative_ ? std::uint64_t{0x80000000} : std::uint64_t{0x7FFFFFFF});
   }
 
-  double real() const { return d_; }         // float, or the fraction of a percent
-  const Money& money() const { return m_; }  // money kind only
+  // Float or percent kind: the float, or the fraction of a percent.
+  double real() const {
+    expect(kind_ == NumberKind::float_ || kind_ == NumberKind::percent, "real");
+    return d_;
+  }
+  // Money kind.
+  const Money& money() const {
+    expect(kind_ == NumberKind::money, "money");
+    return m_;
+  }
+
+  // Same kind and same value: integers by value, floats and percents as doubles compare (NaN
+  // equals nothing), money by sign, currency and units (zero equals minus zero).
+  // Number(2) == Number(2.0) is false: the kinds differ.
+  friend bool operator==(const Number& a, const Number& b);
 
  private:
+  // Throws the accessor's kind error unless ok; the check is inline, the throw is not.
+  void expect(bool ok, const char* accessor) const {
+    if (!ok) wrong_kind(accessor);
+  }
+  [[noreturn]] void wrong_kind(const char* accessor) const;
+
   template <class T>
   static constexpr std::uint64_t magnitude_of(T i) {
     if constexpr (std::is_signed_v<T>) {
@@ -245,6 +278,9 @@ class Number {
     Money m_;
   };
 };
+
+// Declared here too, so that a shared library exports it (a friend declaration alone does not).
+bool operator==(const Number& a, const Number& b);
 
 // ---------------------------------------------------------------------------------------------
 // Conversions and arithmetic
@@ -303,3 +339,4 @@ std::string number_text(const Number& n);
 Number read_number(std::string_view text);
 
 }  // namespace maskfmt
+MASKFMT_API_END

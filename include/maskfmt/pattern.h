@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "maskfmt/export.h"
+
+MASKFMT_API_BEGIN
 namespace maskfmt {
 
 struct PatternConversion {
@@ -30,3 +33,4 @@ struct PatternConversion {
 PatternConversion mask_from_pattern(std::string_view pattern);
 
 }  // namespace maskfmt
+MASKFMT_API_END

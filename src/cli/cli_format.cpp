@@ -30,9 +30,9 @@ constexpr const char* usage_text =
     "usage: maskfmt format [-l LOCALE] [--from MASK_IN [--from-locale L]] [--] MASK [VALUE...]\n"
     "\n"
     "Formats each VALUE (number text: 12, -1.5, 1e-3, 12%, EUR$12.50, 1.#INF) through MASK and\n"
-    "prints one result per line. MASK is a mask (\"# ##0.00\", \"0.0E0\", \"$$# ##0.00\") or one "
-    "of\n"
-    "the names dec sci eng pct std acct, which take the named format of LOCALE.\n"
+    "prints one result per line. MASK is a mask (\"# ##0.00\", \"0.0E0\", \"$$# ##0.00\") or a\n"
+    "format name (letters only, any case: dec sci eng pct std acct, cash where the currency has\n"
+    "cash digits), a named format of LOCALE.\n"
     "  -l, --locale LOCALE   ar de en es fr ru zh quv, or testing (default: en); it becomes the\n"
     "                        current locale first. de_DE.UTF-8 or DE find de. Any other CLDR\n"
     "                        locale (de-CH, pt-BR, hi-IN; maskfmt locales --all) formats too,\n"
@@ -110,15 +110,12 @@ int format_command(Args args) {
       locale = resolve_locale_tag(*given);
     }
     if (const std::optional<std::string_view> from = parsed.value("from")) {
-      // A named format of the texts' locale, which is current only for the lookup.
+      // A named format of the texts' locale.
       const std::optional<std::string_view> from_locale = parsed.value("from-locale");
       f.from_locale = from_locale ? resolve_locale_tag(*from_locale) : locale;
-      const std::string current = locale_record().locale();
       f.from = resolve_mask(*from, f.from_locale);
-      if (!current.empty()) load_locale(current);
     }
-    // The engine's own test locale has no locale entry: it cannot become current.
-    // A locale of the pack cannot become current either: its named formats are its own.
+    // The engine's own test locale has no locale entry: it does not become current.
     const bool builtin = locale.empty() || locale == "testing" || builtin_locales().find(locale);
     if (builtin && !locale.empty() && locale != "testing") load_locale(locale);
     // The current locale by its name: the same maps, found without reading the record.
@@ -127,11 +124,7 @@ int format_command(Args args) {
       f.current = locale_record().locale();
       f.locale = f.current;
     }
-    if (!builtin) {
-      f.mask = resolve_mask(mask, locale);
-    } else {
-      f.mask = is_known_name(mask) ? named_format(mask) : std::string(mask);
-    }
+    f.mask = resolve_mask(mask, locale);
     // A mask with an error is left as text: each value reports it, as format does.
     try {
       f.compiled = Mask::compile(f.mask);

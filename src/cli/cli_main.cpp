@@ -7,6 +7,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_io.h"
+#include "maskfmt/version.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ void usage(std::FILE* out) {
     std::fprintf(out, "  %-15.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                  static_cast<int>(c.summary.size()), c.summary.data());
   }
-  std::fputs("\nRun 'maskfmt COMMAND --help' for the options of one command.\n", out);
+  std::fputs(
+      "\nRun 'maskfmt COMMAND --help' for the options of one command, 'maskfmt --version'\n"
+      "for the version.\n",
+      out);
 }
 
 }  // namespace
@@ -58,6 +62,11 @@ int main(int argc, char** argv) {
   if (name == "--help" || name == "-h" || name == "help") {
     usage(stdout);
     return maskfmt::cli::finish_output("help", 0);
+  }
+  if (name == "--version" || name == "-V") {
+    std::printf("maskfmt %.*s\n", static_cast<int>(maskfmt::version().size()),
+                maskfmt::version().data());
+    return maskfmt::cli::finish_output("--version", 0);
   }
   std::vector<std::string_view> args(argv + 2, argv + argc);
   for (const Command& c : commands) {

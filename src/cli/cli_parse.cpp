@@ -28,8 +28,8 @@ constexpr const char* usage_text =
     "\n"
     "Reads each TEXT, as format writes it through MASK in LOCALE, back as a value and prints it\n"
     "in number-text form (1234.5, $1234.50000, EUR$12.50000, 1.#INF), one per line; format reads\n"
-    "that form again. MASK is a mask or one of the names dec sci eng pct std acct, which take the\n"
-    "named format of LOCALE.\n"
+    "that form again. MASK is a mask or a format name (letters only, any case: dec sci eng pct\n"
+    "std acct, cash where the currency has cash digits), a named format of LOCALE.\n"
     "  -l, --locale LOCALE   ar de en es fr ru zh quv, or testing (default: en); de_DE.UTF-8,\n"
     "                        de-AT or DE find de\n"
     "      --strict          accept only the exact text format writes (by default blanks around\n"
@@ -66,29 +66,11 @@ struct Reader : LineResults {
 
 }  // namespace
 
-bool is_known_name(std::string_view name) {
-  for (std::string_view k : known()) {
-    if (k == name) return true;
-  }
-  return false;
-}
-
 std::string resolve_mask(std::string_view mask_or_name, std::string_view locale) {
-  if (!locale.empty() && !key_equal(locale, "testing") &&
-      builtin_locales().find(locale) == nullptr) {
-    // A locale of the pack: its own named formats (with "cash" where the currency has one).
-    const Locale object = Locale::get(locale);
-    if (const auto mask = object.named_format(mask_or_name); mask && is_format_name(mask_or_name))
-      return std::string(*mask);
-    if (is_known_name(mask_or_name))
-      raise(ErrorCode::unknown_format, Category::user,
-            "Unknown format name: " + std::string(mask_or_name));
-    return std::string(mask_or_name);
-  }
-  if (!is_known_name(mask_or_name)) return std::string(mask_or_name);
-  // Named formats are the current locale's: the locale given becomes current first.
-  if (!locale.empty() && !key_equal(locale, "testing")) load_locale(locale);
-  return named_format(mask_or_name);
+  // The library's rule: a name is a named format of the locale that formats. The engine's test
+  // locale has no named formats: it takes the current locale's.
+  if (locale.empty() || key_equal(locale, "testing")) return mask_of(mask_or_name);
+  return mask_of(mask_or_name, locale);
 }
 
 int parse_command(Args args) {

@@ -11,7 +11,7 @@
 namespace maskfmt::script {
 
 std::size_t buffer_size(const Value& v) {
-  Series* s = v.b.ser;
+  Series* s = v.series();
   if (is_string(v.kind)) return s->chars.size();
   if (v.kind == Kind::binary) return s->bytes.size();
   return s->cells.size();
@@ -24,9 +24,10 @@ std::size_t series_length(const Value& v) {
 }
 
 Value series_item(Runtime&, const Value& s, std::size_t k) {
-  if (is_string(s.kind)) return char_value(s.b.ser->chars[k]);
-  if (s.kind == Kind::binary) return integer_value(static_cast<unsigned char>(s.b.ser->bytes[k]));
-  return s.b.ser->cells[k];
+  if (is_string(s.kind)) return char_value(s.series()->chars[k]);
+  if (s.kind == Kind::binary)
+    return integer_value(static_cast<unsigned char>(s.series()->bytes[k]));
+  return s.series()->cells[k];
 }
 
 Value empty_like(Runtime& rt, const Value& v) {
@@ -39,7 +40,7 @@ Value empty_like(Runtime& rt, const Value& v) {
 }
 
 std::string string_text(const Value& v) {
-  const std::u32string& c = v.b.ser->chars;
+  const std::u32string& c = v.series()->chars;
   std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
   return utf8_encode(std::u32string_view(c).substr(from));
 }
@@ -60,10 +61,10 @@ char32_t fold(char32_t c) {
 double number_as_float(const Value& v) {
   switch (v.kind) {
     case Kind::integer:
-      return static_cast<double>(v.a.i);
+      return static_cast<double>(v.integer());
     case Kind::float_:
     case Kind::percent:
-      return v.a.d;
+      return v.real();
     case Kind::money:
       return to_float(Number(money_of(v)));
     default:
@@ -95,12 +96,12 @@ bool cells_equal(Runtime& rt, const Value& a, const Value& b, bool strict, int d
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   std::size_t na = series_length(a), nb = series_length(b);
   if (na != nb) return false;
-  if (a.b.ser == b.b.ser && a.index == b.index) return true;
-  const auto key = std::make_tuple(a.b.ser, a.index, b.b.ser, b.index);
+  if (a.series() == b.series() && a.index == b.index) return true;
+  const auto key = std::make_tuple(a.series(), a.index, b.series(), b.index);
   if (depth > 0 && pairs.count(key)) return true;
   for (std::size_t k = 0; k < na; ++k) {
-    if (!equal_depth(rt, a.b.ser->cells[static_cast<std::size_t>(a.index) + k],
-                     b.b.ser->cells[static_cast<std::size_t>(b.index) + k], strict, depth + 1,
+    if (!equal_depth(rt, a.series()->cells[static_cast<std::size_t>(a.index) + k],
+                     b.series()->cells[static_cast<std::size_t>(b.index) + k], strict, depth + 1,
                      pairs))
       return false;
   }
@@ -119,18 +120,18 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
         return money_equal(money_of(a), money_of(b));
       return number_as_float(a) == number_as_float(b);
     }
-    if (a.kind == Kind::integer && b.kind == Kind::integer) return a.a.i == b.a.i;
+    if (a.kind == Kind::integer && b.kind == Kind::integer) return a.integer() == b.integer();
     return number_as_float(a) == number_as_float(b);
   }
   if (is_word(a.kind) && is_word(b.kind)) {
-    if (strict) return a.kind == b.kind && a.a.sym == b.a.sym;
-    return rt.same_word(a.a.sym, b.a.sym);
+    if (strict) return a.kind == b.kind && a.symbol() == b.symbol();
+    return rt.same_word(a.symbol(), b.symbol());
   }
   if (is_string(a.kind) && is_string(b.kind)) {
     if (a.kind != b.kind && (strict || !(a.kind == Kind::string || b.kind == Kind::string)))
       return false;
     if (a.kind != b.kind) return false;
-    return cmp_chars(a.b.ser->chars, static_cast<std::size_t>(a.index), b.b.ser->chars,
+    return cmp_chars(a.series()->chars, static_cast<std::size_t>(a.index), b.series()->chars,
                      static_cast<std::size_t>(b.index), strict) == 0;
   }
   if (a.kind != b.kind) {
@@ -142,38 +143,38 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
     case Kind::none:
       return true;
     case Kind::logic:
-      return a.a.i == b.a.i;
+      return a.logic() == b.logic();
     case Kind::char_:
-      return strict ? a.a.ch == b.a.ch : fold(a.a.ch) == fold(b.a.ch);
+      return strict ? a.character() == b.character() : fold(a.character()) == fold(b.character());
     case Kind::pair:
-      return a.a.xy.x == b.a.xy.x && a.a.xy.y == b.a.xy.y;
+      return a.pair().x == b.pair().x && a.pair().y == b.pair().y;
     case Kind::time:
-      return a.a.d == b.a.d;
+      return a.real() == b.real();
     case Kind::tuple:
-      return a.extra == b.extra && std::equal(a.a.bytes, a.a.bytes + a.extra, b.a.bytes);
+      return a.extra == b.extra && std::equal(a.tuple(), a.tuple() + a.extra, b.tuple());
     case Kind::date:
-      return a.extra == b.extra && a.a.xy.x == b.a.xy.x;
+      return a.extra == b.extra && date_year(a) == date_year(b);
     case Kind::binary:
-      return std::string_view(a.b.ser->bytes)
-                 .substr(std::min(a.b.ser->bytes.size(), static_cast<std::size_t>(a.index))) ==
-             std::string_view(b.b.ser->bytes)
-                 .substr(std::min(b.b.ser->bytes.size(), static_cast<std::size_t>(b.index)));
+      return std::string_view(a.series()->bytes)
+                 .substr(std::min(a.series()->bytes.size(), static_cast<std::size_t>(a.index))) ==
+             std::string_view(b.series()->bytes)
+                 .substr(std::min(b.series()->bytes.size(), static_cast<std::size_t>(b.index)));
     case Kind::datatype:
     case Kind::typeset:
-      return a.a.u == b.a.u;
+      return a.a.u == b.a.u;  // the kind or the bits: one payload word
     case Kind::map: {
-      if (a.b.map == b.b.map) return true;
-      const auto& x = a.b.map->items;
-      const auto& y = b.b.map->items;
+      if (a.map() == b.map()) return true;
+      const auto& x = a.map()->items;
+      const auto& y = b.map()->items;
       if (x.size() != y.size()) return false;
       for (std::size_t k = 0; k < x.size(); ++k)
         if (!equal_depth(rt, x[k], y[k], strict, depth + 1, pairs)) return false;
       return true;
     }
     case Kind::object: {
-      if (a.b.ctx == b.b.ctx) return true;
-      const Context* x = a.b.ctx;
-      const Context* y = b.b.ctx;
+      if (a.context() == b.context()) return true;
+      const Context* x = a.context();
+      const Context* y = b.context();
       if (x->names.size() != y->names.size()) return false;
       if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
       for (std::size_t k = 0; k < x->names.size(); ++k) {
@@ -183,9 +184,9 @@ bool equal_depth(Runtime& rt, const Value& a, const Value& b, bool strict, int d
       return true;
     }
     case Kind::error:
-      return a.b.err == b.b.err;
+      return a.error() == b.error();
     default:
-      if (is_function(a.kind)) return a.b.fn == b.b.fn;
+      if (is_function(a.kind)) return a.function() == b.function();
       if (has_cells(a.kind)) return cells_equal(rt, a, b, strict, depth, pairs);
       return false;
   }
@@ -212,7 +213,7 @@ std::size_t ValueHasher::hash(const Value& v, int depth) {
   }
   if (is_word(v.kind)) {
     return mix(strict_ ? static_cast<std::size_t>(v.kind) : 2,
-               strict_ ? v.a.sym : rt_.canon(v.a.sym));
+               strict_ ? v.symbol() : rt_.canon(v.symbol()));
   }
   std::size_t h = static_cast<std::size_t>(v.kind);
   switch (v.kind) {
@@ -220,39 +221,39 @@ std::size_t ValueHasher::hash(const Value& v, int depth) {
     case Kind::pair:
     case Kind::datatype:
     case Kind::typeset:
-      return mix(h, std::hash<std::uint64_t>{}(v.a.u));
+      return mix(h, std::hash<std::uint64_t>{}(v.a.u));  // the whole payload word
     case Kind::char_:
-      return mix(h, strict_ ? v.a.ch : fold(v.a.ch));
+      return mix(h, strict_ ? v.character() : fold(v.character()));
     case Kind::time:
-      return mix(h, std::hash<double>{}(v.a.d == 0.0 ? 0.0 : v.a.d));
+      return mix(h, std::hash<double>{}(v.real() == 0.0 ? 0.0 : v.real()));
     case Kind::tuple:
-      for (int i = 0; i < v.extra; ++i) h = mix(h, v.a.bytes[i]);
+      for (int i = 0; i < v.extra; ++i) h = mix(h, v.tuple()[i]);
       return h;
     case Kind::map:
-      return mix(h, v.b.map->items.size());
+      return mix(h, v.map()->items.size());
     case Kind::object:
-      return mix(h, v.b.ctx->names.size());
+      return mix(h, v.context()->names.size());
     case Kind::error:
-      return mix(h, std::hash<const void*>{}(v.b.err));
+      return mix(h, std::hash<const void*>{}(v.error()));
     default:
       break;
   }
-  if (is_function(v.kind)) return mix(h, std::hash<const void*>{}(v.b.fn));
+  if (is_function(v.kind)) return mix(h, std::hash<const void*>{}(v.function()));
   if (!is_series(v.kind)) return h;
   const std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
   h = mix(h, buffer_size(v) - from);
   if (is_string(v.kind)) {
-    for (std::size_t k = from; k < v.b.ser->chars.size(); ++k)
-      h = mix(h, strict_ ? v.b.ser->chars[k] : fold(v.b.ser->chars[k]));
+    for (std::size_t k = from; k < v.series()->chars.size(); ++k)
+      h = mix(h, strict_ ? v.series()->chars[k] : fold(v.series()->chars[k]));
     return h;
   }
   if (v.kind == Kind::binary)
-    return mix(h, std::hash<std::string_view>{}(std::string_view(v.b.ser->bytes).substr(from)));
+    return mix(h, std::hash<std::string_view>{}(std::string_view(v.series()->bytes).substr(from)));
   if (depth >= max_depth) return h;
-  const auto key = std::make_tuple(static_cast<const void*>(v.b.ser), from, depth);
+  const auto key = std::make_tuple(static_cast<const void*>(v.series()), from, depth);
   if (auto it = memo_.find(key); it != memo_.end()) return it->second;
-  for (std::size_t k = from; k < v.b.ser->cells.size(); ++k)
-    h = mix(h, hash(v.b.ser->cells[k], depth + 1));
+  for (std::size_t k = from; k < v.series()->cells.size(); ++k)
+    h = mix(h, hash(v.series()->cells[k], depth + 1));
   memo_.emplace(key, h);
   return h;
 }
@@ -264,9 +265,9 @@ bool Runtime::equal(const Value& a, const Value& b, bool strict) {
 
 bool Runtime::same(const Value& a, const Value& b) {
   if (a.kind != b.kind) return false;
-  if (is_series(a.kind)) return a.b.ser == b.b.ser && a.index == b.index;
+  if (is_series(a.kind)) return a.series() == b.series() && a.index == b.index;
   if (a.kind == Kind::object || a.kind == Kind::map || a.kind == Kind::error || is_function(a.kind))
-    return a.b.u == b.b.u;
+    return a.b.u == b.b.u;  // identity of the heap object
   return equal(a, b, true);
 }
 
@@ -275,46 +276,47 @@ int Runtime::compare(const Value& a, const Value& b) {
     if (a.kind == Kind::money && b.kind == Kind::money)
       return maskfmt::compare(money_of(a), money_of(b));
     if (a.kind == Kind::integer && b.kind == Kind::integer)
-      return a.a.i < b.a.i ? -1 : a.a.i > b.a.i;
+      return a.integer() < b.integer() ? -1 : a.integer() > b.integer();
     double x = number_as_float(a), y = number_as_float(b);
     return x < y ? -1 : x > y ? 1 : 0;
   }
   if (a.kind == b.kind) {
     switch (a.kind) {
       case Kind::char_:
-        return a.a.ch < b.a.ch ? -1 : a.a.ch > b.a.ch;
+        return a.character() < b.character() ? -1 : a.character() > b.character();
       case Kind::time:
-        return a.a.d < b.a.d ? -1 : a.a.d > b.a.d;
+        return a.real() < b.real() ? -1 : a.real() > b.real();
       case Kind::pair:
-        if (a.a.xy.y != b.a.xy.y) return a.a.xy.y < b.a.xy.y ? -1 : 1;
-        return a.a.xy.x < b.a.xy.x ? -1 : a.a.xy.x > b.a.xy.x;
+        if (a.pair().y != b.pair().y) return a.pair().y < b.pair().y ? -1 : 1;
+        return a.pair().x < b.pair().x ? -1 : a.pair().x > b.pair().x;
       case Kind::tuple: {
         for (int k = 0; k < std::max(a.extra, b.extra); ++k) {
-          int x = k < a.extra ? a.a.bytes[k] : 0, y = k < b.extra ? b.a.bytes[k] : 0;
+          int x = k < a.extra ? a.tuple()[k] : 0, y = k < b.extra ? b.tuple()[k] : 0;
           if (x != y) return x < y ? -1 : 1;
         }
         return 0;
       }
       case Kind::date: {
         // A date without a year sorts before the dates of any year.
-        const long long x = date_has_year(a) ? a.a.xy.x + 1LL : 0;
-        const long long y = date_has_year(b) ? b.a.xy.x + 1LL : 0;
+        const long long x = date_has_year(a) ? date_year(a) + 1LL : 0;
+        const long long y = date_has_year(b) ? date_year(b) + 1LL : 0;
         if (x != y) return x < y ? -1 : 1;
         if (date_month(a) != date_month(b)) return date_month(a) < date_month(b) ? -1 : 1;
         return date_day(a) < date_day(b) ? -1 : date_day(a) > date_day(b);
       }
       case Kind::logic:
-        return static_cast<int>(a.a.i - b.a.i);
+        return static_cast<int>(a.logic()) - static_cast<int>(b.logic());
       case Kind::binary:
-        return a.b.ser->bytes.substr(static_cast<std::size_t>(a.index))
-            .compare(b.b.ser->bytes.substr(static_cast<std::size_t>(b.index)));
+        return a.series()
+            ->bytes.substr(static_cast<std::size_t>(a.index))
+            .compare(b.series()->bytes.substr(static_cast<std::size_t>(b.index)));
       default:
-        if (is_word(a.kind)) return name_of(canon(a.a.sym)).compare(name_of(canon(b.a.sym)));
+        if (is_word(a.kind)) return name_of(canon(a.symbol())).compare(name_of(canon(b.symbol())));
         break;
     }
   }
   if (is_string(a.kind) && is_string(b.kind))
-    return cmp_chars(a.b.ser->chars, static_cast<std::size_t>(a.index), b.b.ser->chars,
+    return cmp_chars(a.series()->chars, static_cast<std::size_t>(a.index), b.series()->chars,
                      static_cast<std::size_t>(b.index), false);
   raise("invalid-compare", {a, b});
 }
@@ -332,7 +334,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
                  Copies& copies) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   if (is_series(v.kind)) {
-    Series* src = v.b.ser;
+    Series* src = v.series();
     std::size_t from = std::min(buffer_size(v), static_cast<std::size_t>(v.index));
     const auto key = std::make_pair(static_cast<const Series*>(src), from);
     if (depth > 0) {
@@ -372,7 +374,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
   }
   if (v.kind == Kind::map) {
     MapObj* m = rt.new_map();
-    m->items = v.b.map->items;
+    m->items = v.map()->items;
     if (deep)
       for (Value& c : m->items)
         if (is_series(c.kind) || c.kind == Kind::map)
@@ -383,7 +385,7 @@ Value copy_depth(Runtime& rt, const Value& v, bool deep, std::int64_t part, int 
   }
   if (v.kind == Kind::object) {
     Context* c = rt.new_context();
-    *c = *v.b.ctx;
+    *c = *v.context();
     if (deep)
       for (Value& x : c->values)
         if (is_series(x.kind) || x.kind == Kind::map)
@@ -438,7 +440,7 @@ Value money_add(Runtime& rt, const Money& a, const Money& b, bool subtract) {
 
 Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
   if (a.kind == Kind::integer && b.kind == Kind::integer) {
-    i128 x = a.a.i, y = b.a.i;
+    i128 x = a.integer(), y = b.integer();
     switch (op) {
       case '+':
         return int_result(rt, x + y);
@@ -462,15 +464,15 @@ Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
       return money_add(rt, money_of(a), money_of(b), op == '-');
     if (a.kind == Kind::money && b.kind == Kind::integer && op == '*') {
       try {
-        return from_number(multiply(Number(money_of(a)), static_cast<std::int32_t>(b.a.i)));
+        return from_number(multiply(Number(money_of(a)), static_cast<std::int32_t>(b.integer())));
       } catch (const maskfmt::Error& e) {
         rt.raise_value(rt.from_core_error(e));
       }
     }
     if (b.kind == Kind::money && a.kind == Kind::integer && op == '*') return arith(rt, op, b, a);
     if (a.kind == Kind::money && (b.kind == Kind::integer || b.kind == Kind::money) && op == '/') {
-      double y =
-          b.kind == Kind::integer ? static_cast<double>(b.a.i) : to_float(Number(money_of(b)));
+      double y = b.kind == Kind::integer ? static_cast<double>(b.integer())
+                                         : to_float(Number(money_of(b)));
       if (y == 0) rt.raise("zero-divide");
       double q = to_float(Number(money_of(a))) / y;
       if (b.kind == Kind::money) return float_value(q);
@@ -486,7 +488,7 @@ Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
         (b.kind == Kind::money && a.kind != Kind::money)) {
       const Value& other = a.kind == Kind::money ? b : a;
       if (other.kind == Kind::integer && (op == '+' || op == '-')) {
-        Money m = to_money(static_cast<std::int32_t>(other.a.i));
+        Money m = to_money(static_cast<std::int32_t>(other.integer()));
         return a.kind == Kind::money ? money_add(rt, money_of(a), m, op == '-')
                                      : money_add(rt, m, money_of(b), op == '-');
       }
@@ -494,24 +496,27 @@ Value arith(Runtime& rt, char op, const Value& a, const Value& b) {
   }
   if (a.kind == Kind::pair || b.kind == Kind::pair) {
     auto comp = [&](const Value& v, int which) -> Value {
-      if (v.kind == Kind::pair) return integer_value(which == 0 ? v.a.xy.x : v.a.xy.y);
+      if (v.kind == Kind::pair) return integer_value(which == 0 ? v.pair().x : v.pair().y);
       return v;
     };
     Value x = arith(rt, op, comp(a, 0), comp(b, 0));
     Value y = arith(rt, op, comp(a, 1), comp(b, 1));
     if (x.kind != Kind::integer || y.kind != Kind::integer) rt.raise("overflow");
-    return pair_value(static_cast<std::int32_t>(x.a.i), static_cast<std::int32_t>(y.a.i));
+    return pair_value(static_cast<std::int32_t>(x.integer()),
+                      static_cast<std::int32_t>(y.integer()));
   }
   if (a.kind == Kind::char_ || b.kind == Kind::char_) {
-    auto code = [](const Value& v) { return v.kind == Kind::char_ ? integer_value(v.a.ch) : v; };
+    auto code = [](const Value& v) {
+      return v.kind == Kind::char_ ? integer_value(v.character()) : v;
+    };
     Value r = arith(rt, op, code(a), code(b));
-    if (r.kind != Kind::integer || !is_unicode_scalar(r.a.i)) overflow(rt);
-    return char_value(static_cast<char32_t>(r.a.i));
+    if (r.kind != Kind::integer || !is_unicode_scalar(r.integer())) overflow(rt);
+    return char_value(static_cast<char32_t>(r.integer()));
   }
   if (a.kind == Kind::time || b.kind == Kind::time) {
-    auto secs = [](const Value& v) { return v.kind == Kind::time ? v.a.d : number_as_float(v); };
+    auto secs = [](const Value& v) { return v.kind == Kind::time ? v.real() : number_as_float(v); };
     Value r = arith(rt, op, float_value(secs(a)), float_value(secs(b)));
-    if (!is_time_seconds(r.a.d)) overflow(rt);
+    if (!is_time_seconds(r.real())) overflow(rt);
     r.kind = Kind::time;
     return r;
   }

@@ -54,8 +54,8 @@ class Evaluator {
 
   // The value a word refers to, without raising for no value.
   Value word_value(const Value& w) {
-    if (w.b.ctx) return w.b.ctx->values[static_cast<std::size_t>(w.index)];
-    int slot = rt.global()->find(rt.canon(w.a.sym));
+    if (w.binding()) return w.binding()->values[static_cast<std::size_t>(w.index)];
+    int slot = rt.global()->find(rt.canon(w.symbol()));
     if (slot < 0) return unset_value();
     return rt.global()->values[static_cast<std::size_t>(slot)];
   }
@@ -63,10 +63,10 @@ class Evaluator {
   bool is_op_term(const Value& t) { return t.kind == Kind::word && word_value(t).kind == Kind::op; }
 
   Value word_or_error(const Value& w) {
-    if (!w.b.ctx && rt.global()->find(rt.canon(w.a.sym)) < 0)
-      rt.raise("not-defined", {rt.make_word(w.a.sym)});
+    if (!w.binding() && rt.global()->find(rt.canon(w.symbol())) < 0)
+      rt.raise("not-defined", {rt.make_word(w.symbol())});
     Value v = word_value(w);
-    if (v.kind == Kind::unset) rt.raise("no-value", {rt.make_word(w.a.sym)});
+    if (v.kind == Kind::unset) rt.raise("no-value", {rt.make_word(w.symbol())});
     return v;
   }
 
@@ -80,16 +80,16 @@ class Evaluator {
         lim = limit_of(s, end);
         if (i >= lim || !is_op_term(s->cells[i])) return left;
         Value opw = s->cells[i];
-        Function* op = word_value(opw).b.fn;
+        Function* op = word_value(opw).function();
         ++i;
         if (i >= lim) {
-          rt.raise("no-arg", {rt.make_word(opw.a.sym),
-                              rt.make_word(op->args.size() > 1 ? op->args[1].sym : opw.a.sym)});
+          rt.raise("no-arg", {rt.make_word(opw.symbol()),
+                              rt.make_word(op->args.size() > 1 ? op->args[1].sym : opw.symbol())});
         }
         Value right;
         bool more = i + 1 < lim && is_op_term(s->cells[i + 1]);
         right = eval_term(s, i, more ? i + 1 : end);
-        left = apply_op(op, opw.a.sym, left, right);
+        left = apply_op(op, opw.symbol(), left, right);
         if (!more) return left;
       }
     }
@@ -104,8 +104,8 @@ class Evaluator {
         Value v = word_or_error(t);
         if (is_function(v.kind)) {
           if (v.kind == Kind::op)
-            rt.raise("no-arg", {rt.make_word(t.a.sym), rt.make_word(v.b.fn->args[0].sym)});
-          return call_from(v.b.fn, t.a.sym, s, i, end, nullptr, 0);
+            rt.raise("no-arg", {rt.make_word(t.symbol()), rt.make_word(v.function()->args[0].sym)});
+          return call_from(v.function(), t.symbol(), s, i, end, nullptr, 0);
         }
         return v;
       }
@@ -123,7 +123,7 @@ class Evaluator {
         t.flags = 0;
         return t;
       case Kind::group:
-        return rt.do_series(t.b.ser, static_cast<std::size_t>(t.index));
+        return rt.do_series(t.series(), static_cast<std::size_t>(t.index));
       case Kind::path:
         return eval_path(t, s, i, end);
       case Kind::get_path:
@@ -142,15 +142,15 @@ class Evaluator {
       case Kind::native:
       case Kind::action:
       case Kind::function:
-        return call_from(t.b.fn, t.b.fn->name, s, i, end, nullptr, 0);
+        return call_from(t.function(), t.function()->name, s, i, end, nullptr, 0);
       default:
         return t;
     }
   }
 
   Value word_value_checked(const Value& w) {
-    if (!w.b.ctx && rt.global()->find(rt.canon(w.a.sym)) < 0)
-      rt.raise("not-defined", {rt.make_word(w.a.sym)});
+    if (!w.binding() && rt.global()->find(rt.canon(w.symbol())) < 0)
+      rt.raise("not-defined", {rt.make_word(w.symbol())});
     return word_value(w);
   }
 
@@ -165,7 +165,8 @@ class Evaluator {
         return eval_one(s, i, end);
       case ArgMode::literal: {
         Value t = s->cells[i++];
-        if (t.kind == Kind::group) return rt.do_series(t.b.ser, static_cast<std::size_t>(t.index));
+        if (t.kind == Kind::group)
+          return rt.do_series(t.series(), static_cast<std::size_t>(t.index));
         if (t.kind == Kind::get_word) return word_value_checked(t);
         if (t.kind == Kind::get_path) return rt.path_get(t, false);
         return t;
@@ -181,7 +182,7 @@ class Evaluator {
     if (!ok) {
       Value err = rt.make_error("expect-arg", {rt.make_word(name ? name : f->name),
                                                datatype_value(v.kind), rt.make_word(p.sym)});
-      err.b.err->where = name ? name : f->name;
+      err.error()->where = name ? name : f->name;
       rt.raise_value(err);
     }
   }
@@ -224,7 +225,7 @@ class Evaluator {
   int find_option(Function* f, const Value& w) {
     if (!is_word(w.kind)) return -1;
     for (std::size_t k = 0; k < f->options.size(); ++k)
-      if (rt.same_word(f->options[k].sym, w.a.sym)) return static_cast<int>(k);
+      if (rt.same_word(f->options[k].sym, w.symbol())) return static_cast<int>(k);
     return -1;
   }
 
@@ -286,21 +287,21 @@ class Evaluator {
     switch (v.kind) {
       case Kind::object: {
         if (is_word(sel.kind)) {
-          int slot = v.b.ctx->find(rt.canon(sel.a.sym));
-          if (slot >= 0) return v.b.ctx->values[static_cast<std::size_t>(slot)];
+          int slot = v.context()->find(rt.canon(sel.symbol()));
+          if (slot >= 0) return v.context()->values[static_cast<std::size_t>(slot)];
         }
         break;
       }
       case Kind::map: {
-        const std::vector<Value>& items = v.b.map->items;
+        const std::vector<Value>& items = v.map()->items;
         for (std::size_t k = 0; k + 1 < items.size(); k += 2)
           if (rt.equal(items[k], sel, false)) return items[k + 1];
         return none_value();
       }
       case Kind::error: {
-        ErrorObj* e = v.b.err;
+        ErrorObj* e = v.error();
         if (sel.kind == Kind::word) {
-          std::uint32_t c = rt.canon(sel.a.sym);
+          std::uint32_t c = rt.canon(sel.symbol());
           if (c == rt.canon(rt.sym.type)) return rt.make_word(e->type);
           if (c == rt.canon(rt.sym.id)) return rt.make_word(e->id);
           if (c == rt.canon(rt.sym.arg1)) return e->args.size() > 0 ? e->args[0] : none_value();
@@ -313,19 +314,19 @@ class Evaluator {
       }
       case Kind::pair: {
         if (sel.kind == Kind::word) {
-          const std::string& n = rt.name_of(rt.canon(sel.a.sym));
-          if (n == "x") return integer_value(v.a.xy.x);
-          if (n == "y") return integer_value(v.a.xy.y);
+          const std::string& n = rt.name_of(rt.canon(sel.symbol()));
+          if (n == "x") return integer_value(v.pair().x);
+          if (n == "y") return integer_value(v.pair().y);
         }
-        if (sel.kind == Kind::integer && (sel.a.i == 1 || sel.a.i == 2))
-          return integer_value(sel.a.i == 1 ? v.a.xy.x : v.a.xy.y);
+        if (sel.kind == Kind::integer && (sel.integer() == 1 || sel.integer() == 2))
+          return integer_value(sel.integer() == 1 ? v.pair().x : v.pair().y);
         break;
       }
       default:
         if (is_series(v.kind)) {
-          if (sel.kind == Kind::integer) return pick(v, sel.a.i);
+          if (sel.kind == Kind::integer) return pick(v, sel.integer());
           if (has_cells(v.kind)) {
-            const std::vector<Value>& c = v.b.ser->cells;
+            const std::vector<Value>& c = v.series()->cells;
             for (std::size_t k = static_cast<std::size_t>(v.index); k < c.size(); ++k)
               if (rt.equal(c[k], sel, false)) return k + 1 < c.size() ? c[k + 1] : none_value();
             return none_value();
@@ -340,7 +341,7 @@ class Evaluator {
     std::int64_t idx = series.index + (n > 0 ? n - 1 : n);
     if (n == 0 || idx < 0) return none_value();
     auto k = static_cast<std::size_t>(idx);
-    Series* s = series.b.ser;
+    Series* s = series.series();
     if (is_string(series.kind)) return k < s->chars.size() ? char_value(s->chars[k]) : none_value();
     if (series.kind == Kind::binary)
       return k < s->bytes.size() ? integer_value(static_cast<unsigned char>(s->bytes[k]))
@@ -358,7 +359,7 @@ class Evaluator {
     }
     if (seg.kind == Kind::group) {
       if (!evaluate) return false;
-      out = rt.do_series(seg.b.ser, static_cast<std::size_t>(seg.index));
+      out = rt.do_series(seg.series(), static_cast<std::size_t>(seg.index));
       return true;
     }
     out = seg;
@@ -368,7 +369,7 @@ class Evaluator {
   // Walks a path. Stops at a function with the index of the next segment in `fn_at` (the
   // remaining segments are its options); fn_at = 0 when no function was met.
   Value walk(const Value& path, bool evaluate, std::size_t& fn_at, bool& ok) {
-    Series* s = path.b.ser;
+    Series* s = path.series();
     std::size_t first = static_cast<std::size_t>(path.index);
     ok = true;
     fn_at = 0;
@@ -415,17 +416,18 @@ class Evaluator {
     bool ok = true;
     Value v = walk(path, true, fn_at, ok);
     if (fn_at && v.kind != Kind::op) {
-      Series* ps = path.b.ser;
+      Series* ps = path.series();
       std::uint32_t name = 0;
       const Value& prev = ps->cells[fn_at - 1];
-      if (is_word(prev.kind)) name = prev.a.sym;
-      return call_from(v.b.fn, name, s, i, end, ps->cells.data() + fn_at, ps->cells.size() - fn_at);
+      if (is_word(prev.kind)) name = prev.symbol();
+      return call_from(v.function(), name, s, i, end, ps->cells.data() + fn_at,
+                       ps->cells.size() - fn_at);
     }
     return v;
   }
 
   void path_set(const Value& path, const Value& value) {
-    Series* ps = path.b.ser;
+    Series* ps = path.series();
     std::size_t first = static_cast<std::size_t>(path.index);
     if (ps->cells.size() - first < 2) rt.raise("bad-path-set", {path, none_value()});
     Value parent;
@@ -445,16 +447,16 @@ class Evaluator {
     switch (parent.kind) {
       case Kind::object: {
         if (is_word(sel.kind)) {
-          int slot = parent.b.ctx->find(rt.canon(sel.a.sym));
+          int slot = parent.context()->find(rt.canon(sel.symbol()));
           if (slot >= 0) {
-            parent.b.ctx->values[static_cast<std::size_t>(slot)] = stored;
+            parent.context()->values[static_cast<std::size_t>(slot)] = stored;
             return;
           }
         }
         break;
       }
       case Kind::map: {
-        std::vector<Value>& items = parent.b.map->items;
+        std::vector<Value>& items = parent.map()->items;
         for (std::size_t k = 0; k + 1 < items.size(); k += 2) {
           if (rt.equal(items[k], sel, false)) {
             items[k + 1] = stored;
@@ -470,10 +472,10 @@ class Evaluator {
       }
       default:
         if (has_cells(parent.kind)) {
-          std::vector<Value>& c = parent.b.ser->cells;
+          std::vector<Value>& c = parent.series()->cells;
           if (sel.kind == Kind::integer) {
-            std::int64_t idx = parent.index + sel.a.i - 1;
-            if (sel.a.i < 1 || idx >= static_cast<std::int64_t>(c.size()))
+            std::int64_t idx = parent.index + sel.integer() - 1;
+            if (sel.integer() < 1 || idx >= static_cast<std::int64_t>(c.size()))
               rt.raise("out-of-range", {sel});
             c[static_cast<std::size_t>(idx)] = stored;
             return;
@@ -501,10 +503,11 @@ class Evaluator {
     opts = nullptr;
     if (t.kind == Kind::word) {
       Value v = word_value(t);
-      if (is_function(v.kind) && v.kind != Kind::op) return v.b.fn;
+      if (is_function(v.kind) && v.kind != Kind::op) return v.function();
       return nullptr;
     }
-    if (t.kind == Kind::native || t.kind == Kind::action || t.kind == Kind::function) return t.b.fn;
+    if (t.kind == Kind::native || t.kind == Kind::action || t.kind == Kind::function)
+      return t.function();
     if (t.kind == Kind::path) {
       std::size_t fn_at = 0;
       bool ok = true;
@@ -515,9 +518,9 @@ class Evaluator {
         return nullptr;
       }
       if (!ok || !fn_at || v.kind == Kind::op) return nullptr;
-      opts = t.b.ser->cells.data() + fn_at;
-      nopts = t.b.ser->cells.size() - fn_at;
-      return v.b.fn;
+      opts = t.series()->cells.data() + fn_at;
+      nopts = t.series()->cells.size() - fn_at;
+      return v.function();
     }
     return nullptr;
   }
@@ -582,18 +585,18 @@ Value Runtime::do_series(Series* s, std::size_t from) {
 
 Value Runtime::do_list(const Value& list) {
   if (!is_block(list.kind)) return list;
-  return do_series(list.b.ser, static_cast<std::size_t>(list.index));
+  return do_series(list.series(), static_cast<std::size_t>(list.index));
 }
 
 Value Runtime::do_next(const Value& list, std::size_t& pos) {
-  return Evaluator(*this).eval_one(list.b.ser, pos, static_cast<std::size_t>(-1));
+  return Evaluator(*this).eval_one(list.series(), pos, static_cast<std::size_t>(-1));
 }
 
 std::vector<Value> Runtime::reduce(const Value& list) {
   HeldValues held(*this);
   std::vector<Value>& out = held.items;
   Evaluator ev(*this);
-  Series* s = list.b.ser;
+  Series* s = list.series();
   std::size_t i = static_cast<std::size_t>(list.index);
   while (i < s->cells.size()) {
     bool line = s->cells[i].new_line();
@@ -611,23 +614,23 @@ Value Runtime::do_text(std::string_view text) {
 }
 
 std::size_t Runtime::static_end(const Value& list, std::size_t pos) {
-  return Evaluator(*this).static_end(list.b.ser, pos);
+  return Evaluator(*this).static_end(list.series(), pos);
 }
 
 int Runtime::arity(const Value& fn) const {
-  return is_function(fn.kind) ? static_cast<int>(fn.b.fn->args.size()) : -1;
+  return is_function(fn.kind) ? static_cast<int>(fn.function()->args.size()) : -1;
 }
 
 int Runtime::option_arity(const Value& fn, std::uint32_t option) const {
   if (!is_function(fn.kind)) return -1;
-  for (const Option& o : fn.b.fn->options)
+  for (const Option& o : fn.function()->options)
     if (canon_[o.sym] == canon_[option]) return static_cast<int>(o.args.size());
   return -1;
 }
 
 Value Runtime::call(const Value& fn, const std::vector<Value>& args) {
   Evaluator ev(*this);
-  Function* f = fn.b.fn;
+  Function* f = fn.function();
   if (f->kind == Kind::op && f->inner) f = f->inner;
   std::size_t base = ev.push_frame(f);
   FrameGuard guard(*this, base);
@@ -661,8 +664,8 @@ Value Runtime::path_get(const Value& path, bool call_functions) {
   std::size_t fn_at = 0;
   bool ok = true;
   Value v = ev.walk(path, true, fn_at, ok);
-  if (fn_at && fn_at < path.b.ser->cells.size() && !call_functions)
-    raise("invalid-path", {path, path.b.ser->cells[fn_at]});
+  if (fn_at && fn_at < path.series()->cells.size() && !call_functions)
+    raise("invalid-path", {path, path.series()->cells[fn_at]});
   return v;
 }
 
@@ -680,14 +683,14 @@ std::string help_text(Runtime& rt, const Value& v) {
 
 std::uint64_t types_of(Runtime& rt, const Value& list) {
   std::uint64_t bits = 0;
-  for (std::size_t k = static_cast<std::size_t>(list.index); k < list.b.ser->cells.size(); ++k) {
-    const Value& t = list.b.ser->cells[k];
+  for (std::size_t k = static_cast<std::size_t>(list.index); k < list.series()->cells.size(); ++k) {
+    const Value& t = list.series()->cells[k];
     Value v = t;
-    if (t.kind == Kind::word) v = rt.get_global(rt.name_of(t.a.sym));
+    if (t.kind == Kind::word) v = rt.get_global(rt.name_of(t.symbol()));
     if (v.kind == Kind::datatype) {
-      bits |= kind_bit(static_cast<Kind>(v.a.i));
+      bits |= kind_bit(v.datatype());
     } else if (v.kind == Kind::typeset) {
-      bits |= v.a.u;
+      bits |= v.typeset();
     } else {
       rt.raise("bad-func-def", {t});
     }
@@ -701,10 +704,10 @@ Value Runtime::make_function(Kind kind, const Value& spec, const Value& body) {
   if (!is_block(spec.kind)) raise("bad-func-def", {spec});
   Function* f = new_function();
   f->kind = kind;
-  f->spec = spec.b.ser;
+  f->spec = spec.series();
   enum { args, option, locals } mode = args;
   Param* last = nullptr;
-  std::vector<Value>& cells = spec.b.ser->cells;
+  std::vector<Value>& cells = spec.series()->cells;
   for (std::size_t k = static_cast<std::size_t>(spec.index); k < cells.size(); ++k) {
     const Value& t = cells[k];
     switch (t.kind) {
@@ -721,12 +724,12 @@ Value Runtime::make_function(Kind kind, const Value& spec, const Value& body) {
       case Kind::lit_word:
       case Kind::get_word: {
         if (mode == locals) {
-          f->locals.push_back(t.a.sym);
+          f->locals.push_back(t.symbol());
           last = nullptr;
           break;
         }
         Param p;
-        p.sym = t.a.sym;
+        p.sym = t.symbol();
         p.mode = t.kind == Kind::word       ? ArgMode::evaluated
                  : t.kind == Kind::lit_word ? ArgMode::literal
                                             : ArgMode::get;
@@ -744,19 +747,19 @@ Value Runtime::make_function(Kind kind, const Value& spec, const Value& body) {
         last->types = types_of(*this, t);
         break;
       case Kind::refinement:
-        if (same_word(t.a.sym, sym.local)) {
+        if (same_word(t.symbol(), sym.local)) {
           mode = locals;
         } else {
           if (mode == locals) raise("bad-func-def", {t});
           mode = option;
           Option o;
-          o.sym = t.a.sym;
+          o.sym = t.symbol();
           f->options.push_back(o);
         }
         last = nullptr;
         break;
       case Kind::set_word:
-        if (same_word(t.a.sym, sym.return_)) {
+        if (same_word(t.symbol(), sym.return_)) {
           if (k + 1 < cells.size() && cells[k + 1].kind == Kind::list) ++k;
           if (k + 1 < cells.size() && cells[k + 1].kind == Kind::string) ++k;
           last = nullptr;
@@ -789,7 +792,7 @@ Value Runtime::make_function(Kind kind, const Value& spec, const Value& body) {
     // The body is copied (deep) before binding, so that functions made from one literal body
     // (a function that returns a new function on every call) each keep their own bindings.
     Value own = copy(body, true);
-    f->body = own.b.ser;
+    f->body = own.series();
     bind(own, c);
   }
   Value v;
@@ -799,9 +802,10 @@ Value Runtime::make_function(Kind kind, const Value& spec, const Value& body) {
 }
 
 Value Runtime::make_op(const Value& fn) {
-  if (!is_function(fn.kind) || fn.b.fn->args.size() != 2)
+  if (!is_function(fn.kind) || fn.function()->args.size() != 2)
     raise("bad-make-arg", {datatype_value(Kind::op), fn});
-  Function* inner = fn.b.fn->kind == Kind::op && fn.b.fn->inner ? fn.b.fn->inner : fn.b.fn;
+  Function* inner = fn.function()->kind == Kind::op && fn.function()->inner ? fn.function()->inner
+                                                                            : fn.function();
   Function* f = new_function();
   f->kind = Kind::op;
   f->name = inner->name;
@@ -818,14 +822,14 @@ Value Runtime::make_op(const Value& fn) {
 
 Value Runtime::define_native(std::string_view name, std::string_view spec, NativeFn fn, Kind kind) {
   Value spec_list = read(spec);
-  if (spec_list.b.ser->cells.size() == 1 && spec_list.b.ser->cells[0].kind == Kind::list)
-    spec_list = spec_list.b.ser->cells[0];
+  if (spec_list.series()->cells.size() == 1 && spec_list.series()->cells[0].kind == Kind::list)
+    spec_list = spec_list.series()->cells[0];
   Value v = make_function(kind == Kind::op ? Kind::native : kind, spec_list, none_value());
-  v.b.fn->native = fn;
-  v.b.fn->name = intern(name);
+  v.function()->native = fn;
+  v.function()->name = intern(name);
   if (kind == Kind::op) {
     v = make_op(v);
-    v.b.fn->name = intern(name);
+    v.function()->name = intern(name);
   }
   set_global(name, v);
   return v;

@@ -84,9 +84,9 @@ class Marker {
   void value(const Value& v) {
     Obj* o = nullptr;
     if (is_series(v.kind)) {
-      o = v.b.ser;
+      o = v.series();
     } else if (is_word(v.kind)) {
-      o = v.b.ctx;
+      o = v.binding();
     } else {
       switch (v.kind) {
         case Kind::map:

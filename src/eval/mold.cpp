@@ -82,7 +82,7 @@ std::string date_text(const Value& v) {
   out += months[(date_month(v) + 11) % 12];
   if (date_has_year(v)) {
     out += '-';
-    out += std::to_string(v.a.xy.x);
+    out += std::to_string(date_year(v));
   }
   return out;
 }
@@ -166,7 +166,7 @@ class Molder {
   }
 
   void block(const Value& v, const char* open, const char* close, int depth, bool top_only) {
-    Series* s = v.b.ser;
+    Series* s = v.series();
     for (Series* active : active_) {
       if (active == s) {
         out += open;
@@ -195,7 +195,7 @@ class Molder {
   }
 
   void path(const Value& v, int depth) {
-    Series* s = v.b.ser;
+    Series* s = v.series();
     if (v.kind == Kind::get_path) out += ':';
     if (v.kind == Kind::lit_path) out += '\'';
     for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size() && !full(); ++i) {
@@ -247,23 +247,23 @@ class Molder {
         out += "none";
         return;
       case Kind::logic:
-        out += v.a.i ? "true" : "false";
+        out += v.logic() ? "true" : "false";
         return;
       case Kind::integer:
-        out += std::to_string(v.a.i);
+        out += std::to_string(v.integer());
         return;
       case Kind::float_:
-        out += float_text(v.a.d);
+        out += float_text(v.real());
         return;
       case Kind::percent:
-        out += number_text(Number(percent(v.a.d)));
+        out += number_text(Number(percent(v.real())));
         return;
       case Kind::money:
         out += number_text(Number(money_of(v)));
         return;
       case Kind::char_: {
         out += "#\"";
-        char32_t c = v.a.ch;
+        char32_t c = v.character();
         if (c == U'"') {
           out += "^\"";
         } else {
@@ -273,26 +273,26 @@ class Molder {
         return;
       }
       case Kind::pair:
-        out += std::to_string(v.a.xy.x) + "x" + std::to_string(v.a.xy.y);
+        out += std::to_string(v.pair().x) + "x" + std::to_string(v.pair().y);
         return;
       case Kind::time:
-        out += time_text(v.a.d);
+        out += time_text(v.real());
         return;
       case Kind::tuple:
         for (int i = 0; i < v.extra; ++i) {
           if (i) out += '.';
-          out += std::to_string(v.a.bytes[i]);
+          out += std::to_string(v.tuple()[i]);
         }
         return;
       case Kind::date:
         out += date_text(v);
         return;
       case Kind::string:
-        mold_string_chars(out, v.b.ser->chars, static_cast<std::size_t>(v.index), opt_.flat);
+        mold_string_chars(out, v.series()->chars, static_cast<std::size_t>(v.index), opt_.flat);
         return;
       case Kind::file: {
-        std::u32string rest = v.b.ser->chars.substr(
-            std::min(v.b.ser->chars.size(), static_cast<std::size_t>(v.index)));
+        std::u32string rest = v.series()->chars.substr(
+            std::min(v.series()->chars.size(), static_cast<std::size_t>(v.index)));
         bool plain = !rest.empty();
         for (char32_t c : rest) {
           if (c <= U' ' || c == 0x7F || c == 0xFEFF || c == U'"' || c == U'[' || c == U']' ||
@@ -318,7 +318,7 @@ class Molder {
         return;
       case Kind::binary: {
         out += "#{";
-        const std::string& b = v.b.ser->bytes;
+        const std::string& b = v.series()->bytes;
         for (std::size_t i = static_cast<std::size_t>(v.index); i < b.size(); ++i)
           append_hex(out, static_cast<unsigned char>(b[i]), 2);
         out += '}';
@@ -329,11 +329,11 @@ class Molder {
         block(v, "[", "]", depth, false);
         return;
       case Kind::image: {
-        out += "make image! [" + std::to_string(v.b.ser->width) + "x" +
-               std::to_string(v.b.ser->height);
-        if (!v.b.ser->cells.empty()) {
+        out += "make image! [" + std::to_string(v.series()->width) + "x" +
+               std::to_string(v.series()->height);
+        if (!v.series()->cells.empty()) {
           out += " [";
-          cells(v.b.ser->cells, 0, depth + 1, false);
+          cells(v.series()->cells, 0, depth + 1, false);
           out += "]";
         }
         out += "]";
@@ -360,27 +360,27 @@ class Molder {
         path(v, depth);
         return;
       case Kind::word:
-        out += rt_.name_of(v.a.sym);
+        out += rt_.name_of(v.symbol());
         return;
       case Kind::set_word:
-        out += rt_.name_of(v.a.sym) + ":";
+        out += rt_.name_of(v.symbol()) + ":";
         return;
       case Kind::get_word:
-        out += ":" + rt_.name_of(v.a.sym);
+        out += ":" + rt_.name_of(v.symbol());
         return;
       case Kind::lit_word:
-        out += "'" + rt_.name_of(v.a.sym);
+        out += "'" + rt_.name_of(v.symbol());
         return;
       case Kind::refinement:
-        out += "/" + rt_.name_of(v.a.sym);
+        out += "/" + rt_.name_of(v.symbol());
         return;
       case Kind::map: {
         out += "#(";
-        const std::vector<Value>& items = v.b.map->items;
+        const std::vector<Value>& items = v.map()->items;
         for (std::size_t i = 0; i + 1 < items.size() && !full(); i += 2) {
           if (i) out += ' ';
-          if (items[i].kind == Kind::word && set_word_reads_back(items[i].a.sym)) {
-            out += rt_.name_of(items[i].a.sym) + ":";
+          if (items[i].kind == Kind::word && set_word_reads_back(items[i].symbol())) {
+            out += rt_.name_of(items[i].symbol()) + ":";
           } else {
             mold(items[i], depth + 1);
           }
@@ -391,7 +391,7 @@ class Molder {
         return;
       }
       case Kind::object: {
-        Context* c = v.b.ctx;
+        Context* c = v.context();
         if (!enter(c)) {
           out += "make object! [...]";
           return;
@@ -408,7 +408,7 @@ class Molder {
       case Kind::action:
       case Kind::op: {
         out += "make " + std::string(kind_name_of(v.kind)) + " [";
-        Function* f = v.b.fn;
+        Function* f = v.function();
         if (f->spec) {
           Value spec = rt_.make_series(Kind::list, f->spec);
           Molder inner(rt_, MoldOptions{.flat = true, .elide = opt_.elide}, nest_);
@@ -419,7 +419,7 @@ class Molder {
         return;
       }
       case Kind::function: {
-        Function* f = v.b.fn;
+        Function* f = v.function();
         out += "func ";
         mold(rt_.make_series(Kind::list, f->spec), depth);
         out += ' ';
@@ -427,7 +427,7 @@ class Molder {
         return;
       }
       case Kind::error: {
-        ErrorObj* e = v.b.err;
+        ErrorObj* e = v.error();
         out += "make error! [type: '" + rt_.name_of(e->type) + " id: '" + rt_.name_of(e->id);
         for (std::size_t i = 0; i < 3; ++i) {
           out += " arg" + std::to_string(i + 1) + ": ";
@@ -446,7 +446,7 @@ class Molder {
         out += "make typeset! [";
         bool first = true;
         for (int k = 0; k < kind_count; ++k) {
-          if (v.a.u & (std::uint64_t{1} << k)) {
+          if (v.typeset() & (std::uint64_t{1} << k)) {
             if (!first) out += ' ';
             first = false;
             out += kind_name_of(static_cast<Kind>(k));
@@ -456,7 +456,7 @@ class Molder {
         return;
       }
       case Kind::datatype:
-        out += kind_name_of(static_cast<Kind>(v.a.i));
+        out += kind_name_of(v.datatype());
         return;
       case Kind::count_:
         return;
@@ -471,7 +471,7 @@ class Molder {
   int nest_;
 
   std::string tail_text(const Value& v) {
-    const std::u32string& c = v.b.ser->chars;
+    const std::u32string& c = v.series()->chars;
     std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
     return utf8_encode(std::u32string_view(c).substr(from));
   }
@@ -480,7 +480,7 @@ class Molder {
   bool set_word_reads_back(std::uint32_t sym) {
     const std::string text = rt_.name_of(sym) + ":";
     Outcome r = rt_.protect([&] { return rt_.read_value(text); }, false);
-    return r.ok && r.value.kind == Kind::set_word && r.value.a.sym == sym;
+    return r.ok && r.value.kind == Kind::set_word && r.value.symbol() == sym;
   }
 
   // False (with elide) for an object already being written or nested too deep.
@@ -519,7 +519,7 @@ std::string mold_at(Runtime& rt, const Value& v, int depth, bool elide) {
 // The message line of an error value at nesting `depth`; the source or display forms of its
 // arguments are written with deep parts elided, so building it never raises.
 std::string message_at(Runtime& rt, const Value& error, int depth) {
-  ErrorObj* e = error.b.err;
+  ErrorObj* e = error.error();
   if (!e->message.empty()) {
     // An error of the core comes with its finished message. A user error's message is its
     // argument, shown in its literal form like every non-syntax argument.
@@ -555,7 +555,7 @@ std::string message_at(Runtime& rt, const Value& error, int depth) {
 }
 
 std::string error_text_at(Runtime& rt, const Value& error, int depth) {
-  ErrorObj* e = error.b.err;
+  ErrorObj* e = error.error();
   std::string out =
       "*** " + category_title(rt.name_of(rt.canon(e->type))) + ": " + message_at(rt, error, depth);
   out += "\n*** Where: ";
@@ -583,18 +583,18 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool el
     case Kind::tag:
     case Kind::url:
     case Kind::email: {
-      const std::u32string& c = v.b.ser->chars;
+      const std::u32string& c = v.series()->chars;
       std::size_t from = std::min(c.size(), static_cast<std::size_t>(v.index));
       out += utf8_encode(std::u32string_view(c).substr(from));
       return;
     }
     case Kind::char_:
-      utf8_append(out, v.a.ch);
+      utf8_append(out, v.character());
       return;
     case Kind::list:
     case Kind::group:
     case Kind::hash: {
-      Series* s = v.b.ser;
+      Series* s = v.series();
       bool first = true;
       for (std::size_t i = static_cast<std::size_t>(v.index); i < s->cells.size(); ++i) {
         if (!first) out += ' ';
@@ -607,13 +607,13 @@ void form_into(Runtime& rt, std::string& out, const Value& v, int depth, bool el
     case Kind::set_word:
     case Kind::get_word:
     case Kind::lit_word:
-      out += rt.name_of(v.a.sym);
+      out += rt.name_of(v.symbol());
       return;
     case Kind::error:
       out += error_text_at(rt, v, depth);
       return;
     case Kind::object: {
-      Context* c = v.b.ctx;
+      Context* c = v.context();
       bool first = true;
       for (std::size_t i = 0; i < c->names.size(); ++i) {
         if (rt.same_word(c->names[i], rt.sym.self)) continue;

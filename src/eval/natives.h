@@ -1,4 +1,4 @@
-// Helpers shared by the native function tables (natives_*.cpp).
+// Helpers shared by the native function tables (natives_<theme>.cpp and the natives of util/).
 #pragma once
 
 #include <map>
@@ -10,6 +10,14 @@
 
 namespace maskfmt::script {
 
+// The argument frame of a native: mandatory arguments, then per option its flag and arguments.
+using Args = Value*;
+
+// True when an option flag (or any condition value) is set: everything but none and false.
+inline bool on(const Value& flag) {
+  return flag.truthy();
+}
+
 // The position of a series value as an index into its buffer, clamped to the buffer size.
 std::size_t series_length(const Value& v);  // items from the position to the tail
 std::size_t buffer_size(const Value& v);    // items in the whole buffer
@@ -19,6 +27,29 @@ Value series_item(Runtime& rt, const Value& s, std::size_t k);
 Value empty_like(Runtime& rt, const Value& v);
 // Text of any string kind from its position, as UTF-8.
 std::string string_text(const Value& v);
+// Runs a loop's body list once, with its value in `result`: false when the loop must stop
+// (break, with break's value in `result`); a continue ends the round with no value.
+inline bool run_loop_body(Runtime& rt, const Value& body, Value& result) {
+  switch (run_round([&] { result = rt.do_list(body); }, result)) {
+    case RoundEnd::continued:
+      result = unset_value();
+      return true;
+    case RoundEnd::broken:
+      return false;
+    case RoundEnd::done:
+      break;
+  }
+  return true;
+}
+
+// Items of a list or characters of a string from the position, as values (line flags cleared).
+std::vector<Value> items_of(Runtime& rt, const Value& s);
+// A new object: fields of `parent` (copied, when not null), then the set-words of `spec`, which
+// is then bound to it and evaluated.
+Value make_object(Runtime& rt, Context* parent, const Value& spec);
+// The error value that `make error! spec` yields: from a message text, an error value, or an
+// object spec with type, id, arg1-arg3 and where fields.
+Value error_from_spec(Runtime& rt, const Value& spec);
 // Arithmetic shared by the operators and the prefix functions.
 Value arith(Runtime& rt, char op, const Value& a, const Value& b);
 // The longest series that insertions and copies build; longer ones fail with the error

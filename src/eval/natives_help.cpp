@@ -31,7 +31,7 @@ struct SpecLine {
 // The lines of a spec list, in the order written, and the names for the usage line.
 std::vector<SpecLine> spec_lines(Runtime& rt, const Value& spec, std::string& usage) {
   std::vector<SpecLine> lines;
-  const std::vector<Value>& cells = spec.b.ser->cells;
+  const std::vector<Value>& cells = spec.series()->cells;
   bool in_option = false;
   for (auto k = static_cast<std::size_t>(spec.index); k < cells.size(); ++k) {
     const Value& t = cells[k];
@@ -51,10 +51,10 @@ std::vector<SpecLine> spec_lines(Runtime& rt, const Value& spec, std::string& us
         if (!lines.empty() && lines.back().kinds.empty()) lines.back().kinds = rt.mold(t, {true});
         break;
       case Kind::refinement:
-        if (rt.same_word(t.a.sym, rt.sym.local)) return lines;
+        if (rt.same_word(t.symbol(), rt.sym.local)) return lines;
         in_option = true;
-        usage += " /" + rt.name_of(t.a.sym);
-        lines.push_back({"/" + rt.name_of(t.a.sym), "", "", true, false});
+        usage += " /" + rt.name_of(t.symbol());
+        lines.push_back({"/" + rt.name_of(t.symbol()), "", "", true, false});
         break;
       case Kind::set_word:
         // return: [kinds] "help" describes the result; it is not an argument.
@@ -69,7 +69,7 @@ std::vector<SpecLine> spec_lines(Runtime& rt, const Value& spec, std::string& us
 }
 
 std::string describe_function(Runtime& rt, const std::string& name, const Value& fn) {
-  const Function* f = fn.b.fn;
+  const Function* f = fn.function();
   std::string usage;
   std::vector<SpecLine> lines;
   if (f->spec) lines = spec_lines(rt, rt.make_series(Kind::list, f->spec), usage);
@@ -110,10 +110,10 @@ Value n_help(Runtime& rt, Value* a) {
     path.kind = Kind::path;
     Outcome r = rt.protect([&rt, &path] { return rt.path_get(path, true); }, false);
     if (r.ok) v = r.value;
-  } else if (name.b.ctx) {
-    v = name.b.ctx->values[static_cast<std::size_t>(name.index)];
+  } else if (name.binding()) {
+    v = name.binding()->values[static_cast<std::size_t>(name.index)];
   } else {
-    v = rt.get_global(rt.name_of(name.a.sym));
+    v = rt.get_global(rt.name_of(name.symbol()));
   }
   if (v.kind == Kind::unset) {
     rt.out(shown + " has no value\n");

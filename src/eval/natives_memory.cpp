@@ -7,18 +7,16 @@ namespace maskfmt::script {
 
 namespace {
 
-using A = Value*;
-
 std::int64_t clamp_int(std::size_t n) {
   return static_cast<std::int64_t>(std::min<std::size_t>(n, 0x7FFFFFFF));
 }
 
-Value n_recycle(Runtime& rt, A) {
+Value n_recycle(Runtime& rt, Args) {
   return integer_value(clamp_int(rt.collect_garbage()));
 }
 
 // An object with the figures of the collector, for tests and benchmarks.
-Value n_stats(Runtime& rt, A) {
+Value n_stats(Runtime& rt, Args) {
   Runtime::GcStats st = rt.gc_stats();
   Context* c = rt.new_context();
   auto field = [&](std::string_view name, std::size_t n) {

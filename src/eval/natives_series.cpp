@@ -1,4 +1,4 @@
-// Natives on series: navigation, access, search and modification.
+// Natives on series: navigation, access, search, modification, set operations and replace.
 #include <algorithm>
 
 #include "eval/natives.h"
@@ -6,12 +6,6 @@
 namespace maskfmt::script {
 
 namespace {
-
-using A = Value*;
-
-bool on(const Value& v) {
-  return v.truthy();
-}
 
 std::size_t pos_of(const Value& s) {
   return std::min(buffer_size(s), static_cast<std::size_t>(s.index));
@@ -29,8 +23,8 @@ Value at_index(const Value& s, std::int64_t index) {
 std::vector<Value> items_for_cells(const Value& value, bool only) {
   if (!only && (value.kind == Kind::list || value.kind == Kind::hash)) {
     return std::vector<Value>(
-        value.b.ser->cells.begin() + static_cast<std::ptrdiff_t>(pos_of(value)),
-        value.b.ser->cells.end());
+        value.series()->cells.begin() + static_cast<std::ptrdiff_t>(pos_of(value)),
+        value.series()->cells.end());
   }
   Value v = value;
   return {v};
@@ -38,12 +32,12 @@ std::vector<Value> items_for_cells(const Value& value, bool only) {
 
 std::u32string chars_for(Runtime& rt, const Value& value, int depth = 0) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
-  if (is_string(value.kind)) return value.b.ser->chars.substr(pos_of(value));
-  if (value.kind == Kind::char_) return std::u32string(1, value.a.ch);
+  if (is_string(value.kind)) return value.series()->chars.substr(pos_of(value));
+  if (value.kind == Kind::char_) return std::u32string(1, value.character());
   if (value.kind == Kind::list || value.kind == Kind::group) {
     std::u32string out;
-    for (std::size_t k = pos_of(value); k < value.b.ser->cells.size(); ++k)
-      out += chars_for(rt, value.b.ser->cells[k], depth + 1);
+    for (std::size_t k = pos_of(value); k < value.series()->cells.size(); ++k)
+      out += chars_for(rt, value.series()->cells[k], depth + 1);
     return out;
   }
   return utf8_decode(rt.form(value));
@@ -51,21 +45,21 @@ std::u32string chars_for(Runtime& rt, const Value& value, int depth = 0) {
 
 std::string bytes_for(Runtime& rt, const Value& value, int depth = 0) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
-  if (value.kind == Kind::binary) return value.b.ser->bytes.substr(pos_of(value));
+  if (value.kind == Kind::binary) return value.series()->bytes.substr(pos_of(value));
   if (value.kind == Kind::integer) {
-    if (value.a.i < 0 || value.a.i > 255) rt.raise("out-of-range", {value});
-    return std::string(1, static_cast<char>(value.a.i));
+    if (value.integer() < 0 || value.integer() > 255) rt.raise("out-of-range", {value});
+    return std::string(1, static_cast<char>(value.integer()));
   }
   if (value.kind == Kind::char_) {
     std::string s;
-    utf8_append(s, value.a.ch);
+    utf8_append(s, value.character());
     return s;
   }
   if (is_string(value.kind)) return string_text(value);
   if (value.kind == Kind::list) {
     std::string out;
-    for (std::size_t k = pos_of(value); k < value.b.ser->cells.size(); ++k)
-      out += bytes_for(rt, value.b.ser->cells[k], depth + 1);
+    for (std::size_t k = pos_of(value); k < value.series()->cells.size(); ++k)
+      out += bytes_for(rt, value.series()->cells[k], depth + 1);
     return out;
   }
   rt.raise("invalid-arg", {value});
@@ -85,7 +79,7 @@ Seq repeated(const Seq& unit, std::size_t count) {
 std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Value& value,
                       bool only, std::int64_t part, std::int64_t count) {
   if (count <= 0) return 0;
-  Series* s = series.b.ser;
+  Series* s = series.series();
   auto cut = [&](auto& items) {
     if (part >= 0 && static_cast<std::size_t>(part) < items.size())
       items.resize(static_cast<std::size_t>(part));
@@ -119,8 +113,8 @@ std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Va
   std::vector<Value> items =
       series.kind == Kind::vector && !only && value.kind == Kind::vector
           ? std::vector<Value>(
-                value.b.ser->cells.begin() + static_cast<std::ptrdiff_t>(pos_of(value)),
-                value.b.ser->cells.end())
+                value.series()->cells.begin() + static_cast<std::ptrdiff_t>(pos_of(value)),
+                value.series()->cells.end())
           : items_for_cells(value, only);
   cut(items);
   if (series.kind == Kind::vector)
@@ -132,23 +126,23 @@ std::size_t insert_at(Runtime& rt, const Value& series, std::size_t at, const Va
   return items.size();
 }
 
-Value n_append(Runtime& rt, A a) {
-  std::int64_t part = on(a[2]) ? a[3].a.i : -1;
-  std::int64_t dup = on(a[5]) ? a[6].a.i : 1;
+Value n_append(Runtime& rt, Args a) {
+  std::int64_t part = on(a[2]) ? a[3].integer() : -1;
+  std::int64_t dup = on(a[5]) ? a[6].integer() : 1;
   insert_at(rt, a[0], buffer_size(a[0]), a[1], on(a[4]), part, dup);
   return a[0];
 }
 
-Value n_insert(Runtime& rt, A a) {
-  std::int64_t part = on(a[2]) ? a[3].a.i : -1;
-  std::int64_t dup = on(a[5]) ? a[6].a.i : 1;
+Value n_insert(Runtime& rt, Args a) {
+  std::int64_t part = on(a[2]) ? a[3].integer() : -1;
+  std::int64_t dup = on(a[5]) ? a[6].integer() : 1;
   std::size_t at = pos_of(a[0]);
   std::size_t n = insert_at(rt, a[0], at, a[1], on(a[4]), part, dup);
   return at_index(a[0], static_cast<std::int64_t>(at + n));
 }
 
 void remove_range(const Value& series, std::size_t from, std::size_t n) {
-  Series* s = series.b.ser;
+  Series* s = series.series();
   if (is_string(series.kind)) {
     s->chars.erase(from, n);
   } else if (series.kind == Kind::binary) {
@@ -163,8 +157,8 @@ std::size_t part_length(Runtime& rt, const Value& series, const Value& part) {
   std::size_t len = series_length(series);
   if (part.kind == Kind::integer)
     return static_cast<std::size_t>(
-        std::clamp<std::int64_t>(part.a.i, 0, static_cast<std::int64_t>(len)));
-  if (is_series(part.kind) && part.b.ser == series.b.ser) {
+        std::clamp<std::int64_t>(part.integer(), 0, static_cast<std::int64_t>(len)));
+  if (is_series(part.kind) && part.series() == series.series()) {
     std::int64_t d =
         static_cast<std::int64_t>(pos_of(part)) - static_cast<std::int64_t>(pos_of(series));
     return static_cast<std::size_t>(std::clamp<std::int64_t>(d, 0, static_cast<std::int64_t>(len)));
@@ -172,7 +166,7 @@ std::size_t part_length(Runtime& rt, const Value& series, const Value& part) {
   rt.raise("invalid-arg", {part});
 }
 
-Value n_change(Runtime& rt, A a) {
+Value n_change(Runtime& rt, Args a) {
   std::size_t at = pos_of(a[0]);
   Value value = a[1];
   std::size_t count;
@@ -190,23 +184,23 @@ Value n_change(Runtime& rt, A a) {
   return at_index(a[0], static_cast<std::int64_t>(at + n));
 }
 
-Value n_remove(Runtime& rt, A a) {
+Value n_remove(Runtime& rt, Args a) {
   std::size_t n =
       on(a[1]) ? part_length(rt, a[0], a[2]) : std::min<std::size_t>(1, series_length(a[0]));
   remove_range(a[0], pos_of(a[0]), n);
   return at_index(a[0], static_cast<std::int64_t>(pos_of(a[0])));
 }
 
-Value n_clear(Runtime&, A a) {
+Value n_clear(Runtime&, Args a) {
   if (a[0].kind == Kind::map) {
-    a[0].b.map->items.clear();
+    a[0].map()->items.clear();
     return a[0];
   }
   remove_range(a[0], pos_of(a[0]), series_length(a[0]));
   return a[0];
 }
 
-Value n_take(Runtime& rt, A a) {
+Value n_take(Runtime& rt, Args a) {
   std::size_t len = series_length(a[0]);
   if (len == 0) return none_value();
   std::size_t at = on(a[1]) ? buffer_size(a[0]) - 1 : pos_of(a[0]);
@@ -215,62 +209,62 @@ Value n_take(Runtime& rt, A a) {
   return item;
 }
 
-Value n_copy(Runtime& rt, A a) {
+Value n_copy(Runtime& rt, Args a) {
   if (!is_series(a[0].kind)) return rt.copy(a[0], on(a[3]));
   std::int64_t part = on(a[1]) ? static_cast<std::int64_t>(part_length(rt, a[0], a[2])) : -1;
   return rt.copy(a[0], on(a[3]), part);
 }
 
-Value n_length(Runtime&, A a) {
+Value n_length(Runtime&, Args a) {
   if (a[0].kind == Kind::map)
-    return integer_value(static_cast<std::int64_t>(a[0].b.map->items.size() / 2));
+    return integer_value(static_cast<std::int64_t>(a[0].map()->items.size() / 2));
   if (a[0].kind == Kind::object)
-    return integer_value(static_cast<std::int64_t>(a[0].b.ctx->names.size()));
+    return integer_value(static_cast<std::int64_t>(a[0].context()->names.size()));
   return integer_value(static_cast<std::int64_t>(series_length(a[0])));
 }
 
-Value n_head(Runtime&, A a) {
+Value n_head(Runtime&, Args a) {
   return at_index(a[0], 0);
 }
-Value n_tail(Runtime&, A a) {
+Value n_tail(Runtime&, Args a) {
   return at_index(a[0], static_cast<std::int64_t>(buffer_size(a[0])));
 }
-Value n_head_q(Runtime&, A a) {
+Value n_head_q(Runtime&, Args a) {
   return logic_value(a[0].index == 0);
 }
-Value n_tail_q(Runtime&, A a) {
+Value n_tail_q(Runtime&, Args a) {
   return logic_value(series_length(a[0]) == 0);
 }
-Value n_empty_q(Runtime&, A a) {
-  if (a[0].kind == Kind::map) return logic_value(a[0].b.map->items.empty());
+Value n_empty_q(Runtime&, Args a) {
+  if (a[0].kind == Kind::map) return logic_value(a[0].map()->items.empty());
   if (a[0].kind == Kind::none) return logic_value(true);
   return logic_value(series_length(a[0]) == 0);
 }
-Value n_next(Runtime&, A a) {
+Value n_next(Runtime&, Args a) {
   return at_index(a[0], static_cast<std::int64_t>(pos_of(a[0])) + 1);
 }
-Value n_back(Runtime&, A a) {
+Value n_back(Runtime&, Args a) {
   return at_index(a[0], static_cast<std::int64_t>(pos_of(a[0])) - 1);
 }
-Value n_skip(Runtime&, A a) {
-  return at_index(a[0], static_cast<std::int64_t>(pos_of(a[0])) + a[1].a.i);
+Value n_skip(Runtime&, Args a) {
+  return at_index(a[0], static_cast<std::int64_t>(pos_of(a[0])) + a[1].integer());
 }
-Value n_at(Runtime&, A a) {
-  std::int64_t n = a[1].a.i;
+Value n_at(Runtime&, Args a) {
+  std::int64_t n = a[1].integer();
   return at_index(a[0], static_cast<std::int64_t>(pos_of(a[0])) + (n > 0 ? n - 1 : n));
 }
-Value n_index(Runtime&, A a) {
+Value n_index(Runtime&, Args a) {
   return integer_value(a[0].index + 1);
 }
 
 Value pick_at(Runtime& rt, const Value& s, std::int64_t n) {
   if (s.kind == Kind::pair) {
-    if (n == 1) return integer_value(s.a.xy.x);
-    if (n == 2) return integer_value(s.a.xy.y);
+    if (n == 1) return integer_value(s.pair().x);
+    if (n == 2) return integer_value(s.pair().y);
     return none_value();
   }
   if (s.kind == Kind::tuple)
-    return n >= 1 && n <= s.extra ? integer_value(s.a.bytes[n - 1]) : none_value();
+    return n >= 1 && n <= s.extra ? integer_value(s.tuple()[n - 1]) : none_value();
   if (!is_series(s.kind)) rt.raise("invalid-arg", {s});
   std::int64_t idx = s.index + (n > 0 ? n - 1 : n);
   if (n == 0 || idx < 0 || idx >= static_cast<std::int64_t>(buffer_size(s))) return none_value();
@@ -279,52 +273,52 @@ Value pick_at(Runtime& rt, const Value& s, std::int64_t n) {
   return v;
 }
 
-Value n_pick(Runtime& rt, A a) {
-  if (a[1].kind == Kind::logic) return pick_at(rt, a[0], a[1].a.i ? 1 : 2);
+Value n_pick(Runtime& rt, Args a) {
+  if (a[1].kind == Kind::logic) return pick_at(rt, a[0], a[1].logic() ? 1 : 2);
   if (a[0].kind == Kind::map || a[0].kind == Kind::object) {
     rt.raise("invalid-arg", {a[0]});
   }
-  return pick_at(rt, a[0], a[1].a.i);
+  return pick_at(rt, a[0], a[1].integer());
 }
 
-Value n_poke(Runtime& rt, A a) {
+Value n_poke(Runtime& rt, Args a) {
   const Value& s = a[0];
-  std::int64_t n = a[1].a.i;
+  std::int64_t n = a[1].integer();
   std::int64_t idx = s.index + (n > 0 ? n - 1 : n);
   if (n == 0 || idx < 0 || idx >= static_cast<std::int64_t>(buffer_size(s)))
     rt.raise("out-of-range", {a[1]});
   auto k = static_cast<std::size_t>(idx);
   if (is_string(s.kind)) {
     if (a[2].kind != Kind::char_) rt.raise("invalid-arg", {a[2]});
-    s.b.ser->chars[k] = a[2].a.ch;
+    s.series()->chars[k] = a[2].character();
   } else if (s.kind == Kind::binary) {
     std::string b = bytes_for(rt, a[2]);
     if (b.size() != 1) rt.raise("invalid-arg", {a[2]});
-    s.b.ser->bytes[k] = b[0];
+    s.series()->bytes[k] = b[0];
   } else {
     Value v = a[2];
-    v.flags = s.b.ser->cells[k].flags & Value::line_start;
-    s.b.ser->cells[k] = v;
+    v.flags = s.series()->cells[k].flags & Value::line_start;
+    s.series()->cells[k] = v;
   }
   return a[2];
 }
 
-Value n_first(Runtime& rt, A a) {
+Value n_first(Runtime& rt, Args a) {
   return pick_at(rt, a[0], 1);
 }
-Value n_second(Runtime& rt, A a) {
+Value n_second(Runtime& rt, Args a) {
   return pick_at(rt, a[0], 2);
 }
-Value n_third(Runtime& rt, A a) {
+Value n_third(Runtime& rt, Args a) {
   return pick_at(rt, a[0], 3);
 }
-Value n_fourth(Runtime& rt, A a) {
+Value n_fourth(Runtime& rt, Args a) {
   return pick_at(rt, a[0], 4);
 }
-Value n_fifth(Runtime& rt, A a) {
+Value n_fifth(Runtime& rt, Args a) {
   return pick_at(rt, a[0], 5);
 }
-Value n_last(Runtime& rt, A a) {
+Value n_last(Runtime& rt, Args a) {
   std::size_t len = series_length(a[0]);
   if (len == 0) return none_value();
   return pick_at(rt, a[0], static_cast<std::int64_t>(len));
@@ -357,7 +351,7 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
     match_len = needle.size();
     if (needle.empty()) return -1;
     auto fold = [&](char32_t c) { return (!strict && c >= U'A' && c <= U'Z') ? c + 32 : c; };
-    std::size_t k = find_sequence(series.b.ser->chars, from, needle, last,
+    std::size_t k = find_sequence(series.series()->chars, from, needle, last,
                                   [&](char32_t x, char32_t y) { return fold(x) == fold(y); });
     return k == std::u32string::npos ? -1 : static_cast<std::int64_t>(k);
   }
@@ -365,29 +359,29 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
     std::string needle = bytes_for(rt, value);
     match_len = needle.size();
     if (needle.empty() && !last) {
-      std::size_t k = series.b.ser->bytes.find(needle, from);
+      std::size_t k = series.series()->bytes.find(needle, from);
       return k == std::string::npos ? -1 : static_cast<std::int64_t>(k);
     }
     if (needle.empty()) {
-      std::size_t k = series.b.ser->bytes.rfind(needle);
+      std::size_t k = series.series()->bytes.rfind(needle);
       return k < from ? -1 : static_cast<std::int64_t>(k);
     }
-    std::size_t k = find_sequence(series.b.ser->bytes, from, needle, last,
+    std::size_t k = find_sequence(series.series()->bytes, from, needle, last,
                                   [](char x, char y) { return x == y; });
     return k == std::string::npos ? -1 : static_cast<std::int64_t>(k);
   }
   std::vector<Value> needle = items_for_cells(value, only);
   if (value.kind == Kind::list && !only && needle.empty()) return -1;
   match_len = needle.size();
-  const std::vector<Value>& c = series.b.ser->cells;
+  const std::vector<Value>& c = series.series()->cells;
   auto match_at = [&](std::size_t k) {
     for (std::size_t j = 0; j < needle.size(); ++j) {
       const Value& x = c[k + j];
       const Value& y = needle[j];
       if (y.kind == Kind::datatype && x.kind != Kind::datatype) {
-        if (x.kind != static_cast<Kind>(y.a.i)) return false;
+        if (x.kind != y.datatype()) return false;
       } else if (y.kind == Kind::typeset) {
-        if (!(y.a.u & kind_bit(x.kind))) return false;
+        if (!(y.typeset() & kind_bit(x.kind))) return false;
       } else if (!rt.equal(x, y, strict)) {
         return false;
       }
@@ -419,13 +413,13 @@ std::int64_t find_in(Runtime& rt, const Value& series, const Value& value, bool 
   }
 }
 
-Value n_find(Runtime& rt, A a) {
+Value n_find(Runtime& rt, Args a) {
   if (a[0].kind == Kind::typeset) {
     if (a[1].kind != Kind::datatype) return none_value();
-    return (a[0].a.u & kind_bit(static_cast<Kind>(a[1].a.i))) ? logic_value(true) : none_value();
+    return (a[0].typeset() & kind_bit(a[1].datatype())) ? logic_value(true) : none_value();
   }
   if (a[0].kind == Kind::map) {
-    const auto& items = a[0].b.map->items;
+    const auto& items = a[0].map()->items;
     for (std::size_t k = 0; k + 1 < items.size(); k += 2)
       if (rt.equal(items[k], a[1], on(a[2]))) return items[k];
     return none_value();
@@ -437,17 +431,17 @@ Value n_find(Runtime& rt, A a) {
   return at_index(a[0], on(a[3]) ? k + static_cast<std::int64_t>(len) : k);
 }
 
-Value n_select(Runtime& rt, A a) {
+Value n_select(Runtime& rt, Args a) {
   if (a[0].kind == Kind::map) {
-    const auto& items = a[0].b.map->items;
+    const auto& items = a[0].map()->items;
     for (std::size_t k = 0; k + 1 < items.size(); k += 2)
       if (rt.equal(items[k], a[1], on(a[2]))) return items[k + 1];
     return none_value();
   }
   if (a[0].kind == Kind::object) {
     if (!is_word(a[1].kind)) return none_value();
-    int slot = a[0].b.ctx->find(rt.canon(a[1].a.sym));
-    return slot < 0 ? none_value() : a[0].b.ctx->values[static_cast<std::size_t>(slot)];
+    int slot = a[0].context()->find(rt.canon(a[1].symbol()));
+    return slot < 0 ? none_value() : a[0].context()->values[static_cast<std::size_t>(slot)];
   }
   if (a[0].kind == Kind::none) return none_value();
   std::size_t len = 0;
@@ -460,8 +454,8 @@ Value n_select(Runtime& rt, A a) {
   return v;
 }
 
-Value n_reverse(Runtime&, A a) {
-  Series* s = a[0].b.ser;
+Value n_reverse(Runtime&, Args a) {
+  Series* s = a[0].series();
   std::size_t from = pos_of(a[0]);
   if (is_string(a[0].kind))
     std::reverse(s->chars.begin() + static_cast<std::ptrdiff_t>(from), s->chars.end());
@@ -472,8 +466,8 @@ Value n_reverse(Runtime&, A a) {
   return a[0];
 }
 
-Value n_sort(Runtime& rt, A a) {
-  Series* s = a[0].b.ser;
+Value n_sort(Runtime& rt, Args a) {
+  Series* s = a[0].series();
   std::size_t from = pos_of(a[0]);
   bool reverse = on(a[2]);
   if (is_string(a[0].kind)) {
@@ -483,8 +477,8 @@ Value n_sort(Runtime& rt, A a) {
     std::stable_sort(s->cells.begin() + static_cast<std::ptrdiff_t>(from), s->cells.end(),
                      [&](const Value& x, const Value& y) {
                        if (strict && is_string(x.kind) && is_string(y.kind))
-                         return x.b.ser->chars.substr(static_cast<std::size_t>(x.index)) <
-                                y.b.ser->chars.substr(static_cast<std::size_t>(y.index));
+                         return x.series()->chars.substr(static_cast<std::size_t>(x.index)) <
+                                y.series()->chars.substr(static_cast<std::size_t>(y.index));
                        return rt.compare(x, y) < 0;
                      });
   }
@@ -494,7 +488,7 @@ Value n_sort(Runtime& rt, A a) {
 
 Value change_case(const Value& v, bool upper) {
   if (v.kind == Kind::char_) {
-    char32_t c = v.a.ch;
+    char32_t c = v.character();
     if (upper && ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
                   (c >= 0x430 && c <= 0x44F)))
       c -= 32;
@@ -503,20 +497,20 @@ Value change_case(const Value& v, bool upper) {
       c += 32;
     return char_value(c);
   }
-  Series* s = v.b.ser;
+  Series* s = v.series();
   for (std::size_t k = pos_of(v); k < s->chars.size(); ++k)
-    s->chars[k] = change_case(char_value(s->chars[k]), upper).a.ch;
+    s->chars[k] = change_case(char_value(s->chars[k]), upper).character();
   return v;
 }
-Value n_uppercase(Runtime&, A a) {
+Value n_uppercase(Runtime&, Args a) {
   return change_case(a[0], true);
 }
-Value n_lowercase(Runtime&, A a) {
+Value n_lowercase(Runtime&, Args a) {
   return change_case(a[0], false);
 }
 
-Value n_trim(Runtime&, A a) {
-  Series* s = a[0].b.ser;
+Value n_trim(Runtime&, Args a) {
+  Series* s = a[0].series();
   if (!is_string(a[0].kind)) {
     std::size_t from = pos_of(a[0]);
     std::erase_if(s->cells, [&, k = std::size_t{0}](const Value& v) mutable {
@@ -533,19 +527,19 @@ Value n_trim(Runtime&, A a) {
   return a[0];
 }
 
-Value n_new_line(Runtime& rt, A a) {
+Value n_new_line(Runtime& rt, Args a) {
   if (!has_cells(a[0].kind)) rt.raise("invalid-arg", {a[0]});
   std::size_t k = pos_of(a[0]);
-  if (k < a[0].b.ser->cells.size()) a[0].b.ser->cells[k].set_new_line(on(a[1]));
+  if (k < a[0].series()->cells.size()) a[0].series()->cells[k].set_new_line(on(a[1]));
   return a[0];
 }
 
-Value n_new_line_q(Runtime&, A a) {
+Value n_new_line_q(Runtime&, Args a) {
   std::size_t k = pos_of(a[0]);
-  return logic_value(k < a[0].b.ser->cells.size() && a[0].b.ser->cells[k].new_line());
+  return logic_value(k < a[0].series()->cells.size() && a[0].series()->cells[k].new_line());
 }
 
-Value n_rejoin(Runtime& rt, A a) {
+Value n_rejoin(Runtime& rt, Args a) {
   std::vector<Value> vals = rt.reduce(a[0]);
   if (vals.empty()) return rt.make_string("");
   Value first = vals[0];
@@ -555,7 +549,7 @@ Value n_rejoin(Runtime& rt, A a) {
   return out;
 }
 
-Value n_join(Runtime& rt, A a) {
+Value n_join(Runtime& rt, Args a) {
   Value out = is_series(a[0].kind) ? rt.copy(a[0], false) : rt.make_string(rt.form(a[0]));
   Value rest = a[1];
   if (is_block(rest.kind) && is_string(out.kind)) rest = rt.make_list(Kind::list, rt.reduce(rest));
@@ -563,8 +557,114 @@ Value n_join(Runtime& rt, A a) {
   return out;
 }
 
-const char* series_arg = "[series! map! none!]";
+Value series_from(Runtime& rt, const Value& like, const std::vector<Value>& items) {
+  if (is_string(like.kind)) {
+    std::u32string chars;
+    for (const Value& v : items) chars += v.character();
+    Series* s = rt.new_series();
+    s->chars = std::move(chars);
+    return rt.make_series(like.kind, s);
+  }
+  return rt.make_list(like.kind == Kind::hash ? Kind::hash : Kind::list, items);
+}
 
+// The set operations keep the items of their series in hash sets (ValueSet), so each runs in
+// time linear in the items, not in their product.
+
+// Appends to `out` the items not yet in it (`seen` holds what out holds), only those that
+// `keep_if_in` holds and none that `skip` holds, when given.
+void add_new(const std::vector<Value>& items, ValueSet& seen, std::vector<Value>& out,
+             ValueSet* keep_if_in = nullptr, ValueSet* skip = nullptr) {
+  for (const Value& v : items) {
+    if (keep_if_in && !keep_if_in->contains(v)) continue;
+    if (skip && skip->contains(v)) continue;
+    if (seen.insert(v)) out.push_back(v);
+  }
+}
+
+// Every item of a series, equal ones included (equality of mixed numbers is not transitive).
+ValueSet set_of(Runtime& rt, const std::vector<Value>& items, bool strict) {
+  ValueSet set(rt, strict);
+  for (const Value& v : items) set.add(v);
+  return set;
+}
+
+Value n_unique(Runtime& rt, Args a) {
+  std::vector<Value> out;
+  ValueSet seen(rt, on(a[1]));
+  add_new(items_of(rt, a[0]), seen, out);
+  return series_from(rt, a[0], out);
+}
+
+Value n_union(Runtime& rt, Args a) {
+  std::vector<Value> out;
+  ValueSet seen(rt, on(a[2]));
+  for (const Value& s : {a[0], a[1]}) add_new(items_of(rt, s), seen, out);
+  return series_from(rt, a[0], out);
+}
+
+Value n_intersect(Runtime& rt, Args a) {
+  std::vector<Value> out;
+  ValueSet seen(rt, on(a[2]));
+  ValueSet other = set_of(rt, items_of(rt, a[1]), on(a[2]));
+  add_new(items_of(rt, a[0]), seen, out, &other);
+  return series_from(rt, a[0], out);
+}
+
+Value n_difference(Runtime& rt, Args a) {
+  std::vector<Value> out, x = items_of(rt, a[0]), y = items_of(rt, a[1]);
+  ValueSet seen(rt, on(a[2]));
+  ValueSet in_x = set_of(rt, x, on(a[2])), in_y = set_of(rt, y, on(a[2]));
+  add_new(x, seen, out, nullptr, &in_y);
+  add_new(y, seen, out, nullptr, &in_x);
+  return series_from(rt, a[0], out);
+}
+
+Value n_exclude(Runtime& rt, Args a) {
+  std::vector<Value> out;
+  ValueSet seen(rt, on(a[2]));
+  ValueSet in_y = set_of(rt, items_of(rt, a[1]), on(a[2]));
+  add_new(items_of(rt, a[0]), seen, out, nullptr, &in_y);
+  return series_from(rt, a[0], out);
+}
+
+// replace series search replacement /all: in place, returns the series.
+Value n_replace(Runtime& rt, Args a) {
+  const Value& s = a[0];
+  bool all = on(a[3]);
+  if (is_string(s.kind)) {
+    std::u32string& c = s.series()->chars;
+    std::u32string from = utf8_decode(is_string(a[1].kind) ? string_text(a[1]) : rt.form(a[1]));
+    std::u32string to = utf8_decode(is_string(a[2].kind) ? string_text(a[2]) : rt.form(a[2]));
+    if (from.empty()) return s;
+    // One pass that copies the text with the matches replaced: the tail moves once, not once
+    // per match.
+    const std::size_t start = std::min(c.size(), static_cast<std::size_t>(s.index));
+    std::u32string out(c, 0, start);
+    std::size_t k = start;
+    for (std::size_t m; (m = find_text(c, from, k)) != std::u32string::npos;) {
+      out.append(c, k, m - k);
+      out += to;
+      k = m + from.size();
+      if (!all) break;
+    }
+    if (k == start && out.size() == start) return s;
+    out.append(c, k, std::u32string::npos);
+    c = std::move(out);
+    return s;
+  }
+  if (!has_cells(s.kind)) rt.raise("invalid-arg", {s});
+  std::vector<Value>& c = s.series()->cells;
+  for (std::size_t k = static_cast<std::size_t>(s.index); k < c.size(); ++k) {
+    if (rt.equal(c[k], a[1], false)) {
+      Value v = a[2];
+      v.flags = c[k].flags;
+      c[k] = v;
+      if (!all) break;
+    }
+  }
+  return s;
+}
 const NativeDef series_natives[] = {
     {"append",
      "[\"Inserts at the tail; returns the series\" series [series!] value [any-type!] /part "
@@ -641,12 +741,44 @@ const NativeDef series_natives[] = {
      n_new_line_q},
     {"rejoin", "[\"Reduces and joins the values\" block [list!]]", n_rejoin},
     {"join", "[\"Joins two values into a new series\" value [any-type!] rest [any-type!]]", n_join},
+    {"unique", "[\"The items without repetition\" series [list! hash! any-string!] /case]",
+     n_unique},
+    {"union",
+     "[\"Items of either series, without repetition\" series1 [list! hash! any-string!] series2 "
+     "[list! hash! any-string!] /case]",
+     n_union},
+    {"intersect",
+     "[\"Items of both series, without repetition\" series1 [list! hash! any-string!] series2 "
+     "[list! hash! any-string!] /case]",
+     n_intersect},
+    {"difference",
+     "[\"Items of only one of the series\" series1 [list! hash! any-string!] series2 [list! hash! "
+     "any-string!] /case]",
+     n_difference},
+    {"exclude",
+     "[\"Items of the first series not in the second\" series1 [list! hash! any-string!] series2 "
+     "[list! hash! any-string!] /case]",
+     n_exclude},
+    {"replace",
+     "[\"Replaces the first (or every) match in place\" series [series!] pattern [any-type!] value "
+     "[any-type!] /all]",
+     n_replace},
 };
 
 }  // namespace
 
+// Items of a list or characters of a string from the position, as values.
+std::vector<Value> items_of(Runtime& rt, const Value& s) {
+  std::vector<Value> out;
+  for (std::size_t k = static_cast<std::size_t>(s.index); k < buffer_size(s); ++k) {
+    Value v = series_item(rt, s, k);
+    v.flags = 0;
+    out.push_back(v);
+  }
+  return out;
+}
+
 void register_series_natives(Runtime& rt) {
-  (void)series_arg;
   rt.define_natives(series_natives, std::size(series_natives));
 }
 

@@ -47,9 +47,9 @@ class Reader {
 
   [[noreturn]] void too_deep(std::size_t at_pos) {
     Value err = rt_.make_error("too-deep", {integer_value(rt_.max_read_depth)});
-    err.b.err->message = "(line " + std::to_string(line_of(text_, at_pos)) +
-                         ") nesting deeper than " + std::to_string(rt_.max_read_depth) +
-                         " levels at " + error_excerpt(text_, at_pos);
+    err.error()->message = "(line " + std::to_string(line_of(text_, at_pos)) +
+                           ") nesting deeper than " + std::to_string(rt_.max_read_depth) +
+                           " levels at " + error_excerpt(text_, at_pos);
     rt_.raise_value(err);
   }
 
@@ -328,7 +328,7 @@ class Reader {
     if (next == '(') {
       ++pos_;
       Value list = read_block(Kind::list, ')', depth);
-      std::vector<Value>& cells = list.b.ser->cells;
+      std::vector<Value>& cells = list.series()->cells;
       if (cells.size() % 2 != 0) raise_invalid("map!", text_, start);
       MapObj* m = rt_.new_map();
       for (std::size_t i = 0; i < cells.size(); i += 2) {
@@ -678,8 +678,8 @@ Value Runtime::read_next(std::string_view text, std::size_t& pos) {
 
 Value Runtime::read_value(std::string_view text) {
   Value list = read(text);
-  if (list.b.ser->cells.size() == 1) {
-    Value v = list.b.ser->cells[0];
+  if (list.series()->cells.size() == 1) {
+    Value v = list.series()->cells[0];
     v.flags &= static_cast<std::uint8_t>(~Value::line_start);
     return v;
   }

@@ -73,12 +73,22 @@ Runtime::Runtime() {
   set_global("scalar!",
              typeset_value(number_kinds() | kind_bit(Kind::char_) | kind_bit(Kind::pair) |
                            kind_bit(Kind::time) | kind_bit(Kind::tuple) | kind_bit(Kind::date)));
-  register_core_natives(*this);
+  // The infix operators (math) refer to natives of comparison; the kind predicates and the to-*
+  // shortcuts (convert) are script functions that call natives of every other file.
+  register_compare_natives(*this);
+  register_math_natives(*this);
+  register_control_natives(*this);
+  register_functions_natives(*this);
+  register_errors_natives(*this);
+  register_io_natives(*this);
   register_series_natives(*this);
-  register_more_natives(*this);
-  register_extra_natives(*this);
+  register_context_natives(*this);
+  register_convert_natives(*this);
   register_memory_natives(*this);
   register_help_natives(*this);
+  // The first safe point looks at the heap, so that a stress setting made after construction
+  // takes effect at once, however many objects the start-up made since its last look.
+  gc_look_ = true;
 }
 
 Runtime::~Runtime() {
@@ -193,15 +203,15 @@ void bind_cells(Runtime& rt, Series* s, Context* c, bool add_new, bool set_only,
   if (depth > rt.max_value_depth) rt.raise("too-deep", {integer_value(rt.max_value_depth)});
   for (Value& v : s->cells) {
     if (is_word(v.kind)) {
-      int slot = c->find(rt.canon(v.a.sym));
+      int slot = c->find(rt.canon(v.symbol()));
       if (slot < 0 && add_new && (!set_only || v.kind == Kind::set_word))
-        slot = rt.add_field(c, v.a.sym);
+        slot = rt.add_field(c, v.symbol());
       if (slot >= 0) {
         v.b.ctx = c;
         v.index = slot;
       }
     } else if (is_block(v.kind)) {
-      bind_cells(rt, v.b.ser, c, add_new, set_only, depth + 1);
+      bind_cells(rt, v.series(), c, add_new, set_only, depth + 1);
     }
   }
 }
@@ -209,7 +219,7 @@ void bind_cells(Runtime& rt, Series* s, Context* c, bool add_new, bool set_only,
 }  // namespace
 
 void Runtime::bind(const Value& list, Context* c, bool add_new, bool set_words_only) {
-  if (is_block(list.kind)) bind_cells(*this, list.b.ser, c, add_new, set_words_only, 0);
+  if (is_block(list.kind)) bind_cells(*this, list.series(), c, add_new, set_words_only, 0);
 }
 
 void Runtime::bind_global(const Value& list) {
@@ -224,22 +234,22 @@ Context* Runtime::bind_fresh(const Value& list, const std::vector<std::uint32_t>
 }
 
 Value Runtime::get(const Value& word) {
-  Context* c = word.b.ctx;
+  Context* c = word.binding();
   int slot = word.index;
   if (!c) {
     c = global_;
-    slot = c->find(canon(word.a.sym));
-    if (slot < 0) raise("not-defined", {make_word(word.a.sym)});
+    slot = c->find(canon(word.symbol()));
+    if (slot < 0) raise("not-defined", {make_word(word.symbol())});
   }
   return c->values[slot];
 }
 
 void Runtime::set(const Value& word, const Value& v) {
-  Context* c = word.b.ctx;
+  Context* c = word.binding();
   int slot = word.index;
   if (!c) {
     c = global_;
-    slot = add_field(c, word.a.sym);
+    slot = add_field(c, word.symbol());
   }
   Value stored = v;
   stored.flags &= static_cast<std::uint8_t>(~Value::line_start);
@@ -312,7 +322,8 @@ void Runtime::raise(std::string_view id, std::vector<Value> args) {
 }
 
 void Runtime::raise_value(const Value& error) {
-  if (error.kind == Kind::error && error.b.err->where == 0) error.b.err->where = current_function();
+  if (error.kind == Kind::error && error.error()->where == 0)
+    error.error()->where = current_function();
   throw ScriptError{error};
 }
 
@@ -321,7 +332,7 @@ void Runtime::raise_user(std::string_view message) {
 }
 
 std::string Runtime::message_of(const Value& error) {
-  const ErrorObj* e = error.b.err;
+  const ErrorObj* e = error.error();
   if (same_word(e->type, sym.user)) {
     if (!e->message.empty()) return e->message;
     if (e->args.size() == 1 && is_string(e->args[0].kind)) return form(e->args[0]);
@@ -330,7 +341,7 @@ std::string Runtime::message_of(const Value& error) {
 }
 
 void Runtime::rethrow(const Value& error) {
-  ErrorObj* e = error.b.err;
+  ErrorObj* e = error.error();
   if (same_word(e->type, sym.throw_)) {
     Value arg1 = e->args.size() > 0 ? e->args[0] : unset_value();
     Value arg2 = e->args.size() > 1 ? e->args[1] : none_value();

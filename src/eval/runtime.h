@@ -282,11 +282,16 @@ class Runtime {
   std::vector<Value> stack;
 };
 
-// Registers the natives of each module (called by the constructor).
-void register_core_natives(Runtime& rt);
+// Registers the natives of each theme (natives_<theme>.cpp; called by the constructor).
+void register_compare_natives(Runtime& rt);
+void register_math_natives(Runtime& rt);
+void register_control_natives(Runtime& rt);
+void register_functions_natives(Runtime& rt);
+void register_errors_natives(Runtime& rt);
+void register_io_natives(Runtime& rt);
 void register_series_natives(Runtime& rt);
-void register_more_natives(Runtime& rt);
-void register_extra_natives(Runtime& rt);
+void register_context_natives(Runtime& rt);
+void register_convert_natives(Runtime& rt);
 void register_memory_natives(Runtime& rt);
 void register_help_natives(Runtime& rt);
 

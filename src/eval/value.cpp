@@ -35,31 +35,6 @@ bool kind_from_name(std::string_view name, Kind& out) {
   return false;
 }
 
-std::int64_t Value::integer() const {
-  assert(kind == Kind::integer);
-  return a.i;
-}
-double Value::real() const {
-  assert(kind == Kind::float_ || kind == Kind::percent);
-  return a.d;
-}
-Series* Value::series() const {
-  assert(is_series(kind));
-  return b.ser;
-}
-Context* Value::context() const {
-  assert(kind == Kind::object);
-  return b.ctx;
-}
-Function* Value::function() const {
-  assert(is_function(kind));
-  return b.fn;
-}
-ErrorObj* Value::error() const {
-  assert(kind == Kind::error);
-  return b.err;
-}
-
 Value unset_value() {
   return Value{};
 }

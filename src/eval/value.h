@@ -21,6 +21,7 @@
 // never own anything.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -131,7 +132,7 @@ struct Value {
     std::uint64_t u;
     char32_t ch;
     std::uint32_t sym;
-    struct {
+    struct XY {
       std::int32_t x, y;
     } xy;
     std::uint8_t bytes[8];
@@ -154,13 +155,69 @@ struct Value {
   bool truthy() const { return !(kind == Kind::none || (kind == Kind::logic && a.i == 0)); }
   bool is(Kind k) const { return kind == k; }
 
-  // Accessors that expect their kind (checked in debug builds).
-  std::int64_t integer() const;
-  double real() const;
-  Series* series() const;
-  Context* context() const;
-  Function* function() const;
-  ErrorObj* error() const;
+  // Payload accessors: each expects a kind that keeps its payload there (see the layout above),
+  // checked by an assertion in debug builds; Release builds read the field directly. Natives and
+  // the evaluator read values through these, never through the unions.
+  std::int64_t integer() const {
+    assert(kind == Kind::integer);
+    return a.i;
+  }
+  bool logic() const {
+    assert(kind == Kind::logic);
+    return a.i != 0;
+  }
+  double real() const {  // float, percent (the fraction) and time (seconds)
+    assert(kind == Kind::float_ || kind == Kind::percent || kind == Kind::time);
+    return a.d;
+  }
+  char32_t character() const {
+    assert(kind == Kind::char_);
+    return a.ch;
+  }
+  const A::XY& pair() const {
+    assert(kind == Kind::pair);
+    return a.xy;
+  }
+  const std::uint8_t* tuple() const {  // `extra` bytes
+    assert(kind == Kind::tuple);
+    return a.bytes;
+  }
+  Kind datatype() const {
+    assert(kind == Kind::datatype);
+    return static_cast<Kind>(a.i);
+  }
+  std::uint64_t typeset() const {  // a bit per Kind
+    assert(kind == Kind::typeset);
+    return a.u;
+  }
+  std::uint32_t symbol() const {
+    assert(kind >= Kind::word && kind <= Kind::refinement);
+    return a.sym;
+  }
+  Context* binding() const {  // of a word; nullptr: unbound (looked up globally by name)
+    assert(kind >= Kind::word && kind <= Kind::refinement);
+    return b.ctx;
+  }
+  Series* series() const {
+    assert(kind >= Kind::string && kind <= Kind::lit_path);
+    return b.ser;
+  }
+  Context* context() const {
+    assert(kind == Kind::object);
+    return b.ctx;
+  }
+  MapObj* map() const {
+    assert(kind == Kind::map);
+    return b.map;
+  }
+  Function* function() const {
+    assert(kind >= Kind::native && kind <= Kind::function);
+    return b.fn;
+  }
+  ErrorObj* error() const {
+    assert(kind == Kind::error);
+    return b.err;
+  }
 };
 
 static_assert(sizeof(Value) == 24);
@@ -293,6 +350,10 @@ inline int date_month(const Value& v) {
 }
 inline bool date_has_year(const Value& v) {
   return (v.extra >> 9) & 1;
+}
+inline std::int32_t date_year(const Value& v) {
+  assert(v.kind == Kind::date);
+  return v.a.xy.x;
 }
 Value datatype_value(Kind k);
 Value typeset_value(std::uint64_t bits);

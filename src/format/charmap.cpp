@@ -284,6 +284,14 @@ const CharMaps& build_charmap(std::string_view locale) {
   return r->maps;
 }
 
+const ResolvedLocale& resolved_for(std::string_view locale) {
+  const ResolvedLocale* r = find_resolved_locale(locale);
+  if (r == nullptr) {
+    raise(ErrorCode::unknown_locale, Category::user, "Unsupported locale " + std::string(locale));
+  }
+  return *r;
+}
+
 const CharMaps& charmaps_for(std::string_view locale) {
   if (const CharMaps* m = cached(locale)) return *m;
   return build_charmap(locale);

@@ -173,6 +173,10 @@ const ResolvedLocale& resolved_of(const Locale& locale) noexcept;
 // built-in locale.
 const CharMaps& charmaps_for(std::string_view locale);
 
+// The resolved locale of a registered key or a built-in locale, as charmaps_for finds it; throws
+// the same error for any other name.
+const ResolvedLocale& resolved_for(std::string_view locale);
+
 // The maps of the current locale (the locale record's `locale`), built on first use.
 const CharMaps& update_charmap();
 

@@ -39,17 +39,17 @@ struct RecentMasks {
 };
 thread_local RecentMasks recent_masks;
 
-// The maps of the locale names this thread has used, so that calls by name skip the registry's
-// lock and case-blind lookup, also when they alternate among many names. An open-addressed
+// The resolved locales of the names this thread has used, so that calls by name skip the
+// registry's lock and case-blind lookup, also when they alternate among many names. An open-addressed
 // table of exact spellings: a name hashes to a slot and is searched for in the few slots after
-// it; a name that finds none of them free takes its home slot. Maps are never replaced once
-// resolved, so a remembered pointer stays right for its spelling.
+// it; a name that finds none of them free takes its home slot. Resolved locales are never
+// replaced once registered, so a remembered pointer stays right for its spelling.
 struct NameCache {
   static constexpr std::size_t slots = 256;  // a power of two
   static constexpr std::size_t probes = 4;
   static constexpr std::size_t max_name = 24;
   struct Entry {
-    const engine::CharMaps* maps = nullptr;
+    const engine::ResolvedLocale* locale = nullptr;
     std::uint64_t head = 0;  // the name's first 8 bytes, zero-padded
     std::size_t size = 0;
     char name[max_name] = {};
@@ -78,20 +78,20 @@ struct NameCache {
            (name.size() <= 8 || std::memcmp(e.name + 8, name.data() + 8, name.size() - 8) == 0);
   }
 
-  const engine::CharMaps& get(std::string_view name) {
+  const engine::ResolvedLocale& get(std::string_view name) {
     const std::uint64_t head = head_of(name);
     const std::size_t start = home(head, name.size());
     for (std::size_t k = 0; k < probes; ++k) {
       const Entry& e = entries[(start + k) & (slots - 1)];
-      if (e.maps == nullptr) break;
-      if (holds(e, head, name)) return *e.maps;
+      if (e.locale == nullptr) break;
+      if (holds(e, head, name)) return *e.locale;
     }
-    const engine::CharMaps& maps = engine::charmaps_for(name);
+    const engine::ResolvedLocale& resolved = engine::resolved_for(name);
     if (name.size() <= max_name) {
       Entry* slot = &entries[start];
       for (std::size_t k = 0; k < probes; ++k) {
         Entry& e = entries[(start + k) & (slots - 1)];
-        if (e.maps == nullptr) {
+        if (e.locale == nullptr) {
           slot = &e;
           break;
         }
@@ -99,20 +99,52 @@ struct NameCache {
       std::memcpy(slot->name, name.data(), name.size());
       slot->head = head;
       slot->size = name.size();
-      slot->maps = &maps;
+      slot->locale = &resolved;
     }
-    return maps;
+    return resolved;
   }
 };
 thread_local NameCache name_cache;
 
-const engine::CharMaps& maps_of(std::string_view locale) {
+const engine::ResolvedLocale& resolved_by_name(std::string_view locale) {
   if (locale.empty()) {
     // The current locale: its name is read on every call, since load_locale may change it.
     engine::ensure_locale_data();
     locale = locale_record().locale();
   }
   return name_cache.get(locale);
+}
+
+const engine::CharMaps& maps_of(std::string_view locale) {
+  return resolved_by_name(locale).maps;
+}
+
+[[noreturn]] void unknown_format(std::string_view name) {
+  raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+}
+
+// The mask of a named format in a locale's own formats.
+std::string_view named_mask(const FormatTable& formats, std::string_view name) {
+  const std::optional<std::string_view> found = formats.find(name);
+  if (!found) unknown_format(name);
+  return *found;
+}
+
+// The mask of a named format in the locale that formats: the resolved locale of a name, or
+// the current locale (empty name), whose formats are the record's.
+std::string_view named_in(std::string_view name, std::string_view locale,
+                          const engine::ResolvedLocale& resolved) {
+  if (!locale.empty()) return named_mask(resolved.data.formats, name);
+  const FormatTable* formats = locale_record().formats();
+  if (formats == nullptr) unknown_format(name);
+  return named_mask(*formats, name);
+}
+
+// The mask a text stands for in the locale that formats: its named format when the text is a
+// name, else the text itself.
+std::string_view mask_in(std::string_view mask_or_name, std::string_view locale,
+                         const engine::ResolvedLocale& resolved) {
+  return is_format_name(mask_or_name) ? named_in(mask_or_name, locale, resolved) : mask_or_name;
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
@@ -207,12 +239,25 @@ void format_number_with_mask_to(std::string& out, const Number& value, std::stri
 }
 
 std::string format_named(const Number& value, std::string_view name, std::string_view locale) {
-  return format_number_with_mask(value, named_format(name), locale);
+  std::string out;
+  // The locale is checked before the name, so an unknown locale is reported first.
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  const std::string_view mask = named_in(name, locale, r);
+  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  return out;
 }
 
 std::string format(const Number& value, std::string_view mask_or_name, std::string_view locale) {
-  if (is_format_name(mask_or_name)) return format_named(value, mask_or_name, locale);
-  return format_number_with_mask(value, mask_or_name, locale);
+  std::string out;
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  const std::string_view mask = mask_in(mask_or_name, locale, r);
+  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  return out;
+}
+
+std::string mask_of(std::string_view mask_or_name, std::string_view locale) {
+  const engine::ResolvedLocale& r = resolved_by_name(locale);
+  return std::string(mask_in(mask_or_name, locale, r));
 }
 
 std::span<const std::string_view> known() {

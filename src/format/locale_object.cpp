@@ -96,6 +96,49 @@ std::string upper(std::string_view text) {
   return out;
 }
 
+// True when text is one or more digits, ASCII or of the numbering system.
+bool made_of_digits(std::string_view text, const NumberingSystem* digits) {
+  if (text.empty()) return false;
+  while (!text.empty()) {
+    if (text.front() >= '0' && text.front() <= '9') {
+      text.remove_prefix(1);
+      continue;
+    }
+    bool found = false;
+    for (int d = 0; d < 10 && digits != nullptr && !found; ++d) {
+      const std::string_view digit = digits->digit(d);
+      if (!digit.empty() && text.starts_with(digit)) {
+        text.remove_prefix(digit.size());
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Refuses symbols that would make the locale's texts unreadable or ambiguous: an empty symbol,
+// a symbol made of digits, and a decimal separator equal to the group separator (of numbers or
+// of money).
+void check_symbols(const LocaleData& d, const LocaleOverrides& overrides) {
+  for (const auto& [key, value] : overrides.symbols) {
+    const std::string name(symbol_key_name(key));
+    if (value.empty()) bad_override("Symbol " + name + " of locale " + d.key + " is empty");
+    if (made_of_digits(value, d.digits)) {
+      bad_override("Symbol " + name + " \"" + value + "\" of locale " + d.key +
+                   " is made of digits");
+    }
+  }
+  const std::string_view decimal = d.symbols.get(SymbolKey::decimal);
+  const std::string_view group = d.symbols.get(SymbolKey::group);
+  const std::string_view money_decimal = d.currency_decimal.empty() ? decimal : d.currency_decimal;
+  const std::string_view money_group = d.currency_group.empty() ? group : d.currency_group;
+  if (decimal == group || money_decimal == money_group) {
+    bad_override("Symbol decimal \"" + std::string(decimal == group ? decimal : money_decimal) +
+                 "\" of locale " + d.key + " equals symbol group: numbers would read ambiguously");
+  }
+}
+
 // What a defined locale owns beyond its base's tables: its currency names, and the base's
 // storage (its plural rules and currency texts) kept alive.
 struct DefinedStorage {
@@ -132,6 +175,7 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
     d.digits = row;
     d.fin_digits = systems.finance(row->id);
   }
+  check_symbols(d, overrides);
   if (!overrides.currency.empty()) {
     if (!is_currency_code(overrides.currency)) {
       bad_override("Currency code " + overrides.currency + " is not three letters");
@@ -198,6 +242,22 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
     d.storage = std::move(storage);
   }
   return Locale(engine::define_resolved_locale(std::move(d)));
+}
+
+void load_locale(std::string_view name) {
+  engine::ensure_locale_data();
+  // A key of the list is loaded as the script loads it, the key kept as passed.
+  if (builtin_locales().find(name) != nullptr) {
+    load_builtin_locale(name);
+    return;
+  }
+  // Any other name resolves as Locale::get resolves it.
+  const Locale locale = Locale::get(name);
+  if (builtin_locales().find(locale.key()) != nullptr) {
+    load_builtin_locale(locale.key());
+  } else {
+    load_locale_data(engine::resolved_of(locale).data);
+  }
 }
 
 std::vector<std::string_view> Locale::available() {

@@ -288,7 +288,8 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
              const ParseOptions& options) {
   // The locale is checked before the mask, as format does.
   const engine::CharMaps& maps = engine::maps_for(locale);
-  const std::string named = is_format_name(mask_or_name) ? named_format(mask_or_name) : "";
+  // A name is a named format of the locale that reads.
+  const std::string named = is_format_name(mask_or_name) ? mask_of(mask_or_name, locale) : "";
   const std::string_view mask =
       is_format_name(mask_or_name) ? std::string_view(named) : mask_or_name;
   const auto analysis = engine::program_cache.analysis(mask);

@@ -293,10 +293,10 @@ void install_locale_data() {
   record.set_list(list);
   add_quv(*list);  // a change inside the list: nobody is notified
   record.set_cardinal(&builtin_cardinal_rules());
-  load_locale("en");
+  load_builtin_locale("en");
 }
 
-void load_locale(std::string_view name) {
+void load_builtin_locale(std::string_view name) {
   LocaleRecord& record = locale_record();
   // A program that uses the library without the start-up sequence has installed nothing yet.
   if (record.list() == nullptr && !record.cldr) install_locale_data();
@@ -327,6 +327,21 @@ void load_locale(std::string_view name) {
   record.set_digits(digits ? digits->value : std::string_view());
   const NumberingSystem* fin = systems ? systems->finance(sys) : nullptr;
   record.set_fin_digits(fin ? fin->value : std::string_view());
+}
+
+void load_locale_data(const LocaleData& data) {
+  LocaleRecord& record = locale_record();
+  if (record.list() == nullptr && !record.cldr) install_locale_data();
+  record.set_numbering_system(data.numbering_system);
+  record.set_currency(data.currency);
+  record.set_currency_names(data.currency_names);
+  record.set_locale(data.key);
+  record.set_language(data.key);
+  record.set_lang_name(data.lang_name);
+  record.set_symbols(&data.symbols);
+  record.set_formats(&data.formats);
+  record.set_digits(data.digits != nullptr ? data.digits->value : std::string_view());
+  record.set_fin_digits(data.fin_digits != nullptr ? data.fin_digits->value : std::string_view());
 }
 
 const LocaleEntry* find_locale(std::string_view key) {

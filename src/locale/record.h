@@ -412,9 +412,18 @@ LocaleRecord& locale_record();
 // cardinal, and loads en.
 void install_locale_data();
 
-// load_locale (<maskfmt/locale.h>) sets the record's fields for the locale: the key is stored as
-// passed, load_locale("EN") sets locale() and language() to "EN". Before any installation it
-// installs the built-in locale data first.
+// Makes a locale of the record's list current (the script's `load-locale`): sets the record's
+// fields for the locale, the key stored as passed: load_builtin_locale("EN") sets locale() and
+// language() to "EN". Throws the user Error "Locale xx is not supported" (unknown_locale) for a
+// key the list lacks, changing nothing. Before any installation it installs the built-in locale
+// data first. load_locale (<maskfmt/locale.h>) takes this path for the keys of the list.
+void load_builtin_locale(std::string_view name);
+
+struct LocaleData;
+
+// Makes a resolved locale current (a locale of the pack or one defined at run time): the record's
+// fields refer to the tables of data, which must live until the program ends.
+void load_locale_data(const LocaleData& data);
 
 // The entry of a locale in the record's list, ignoring case; nullptr when absent or before
 // installation. find_locale("de")->default_system()->symbols.get(SymbolKey::decimal) → ",".

@@ -44,11 +44,11 @@ struct CallName {
 // The set-words of a list and of every list, group and path inside it.
 void collect_set_words(const Value& list, std::vector<std::uint32_t>& out, int depth, Runtime& rt) {
   if (depth > rt.max_value_depth) rt.raise("too-deep", {script::integer_value(rt.max_value_depth)});
-  const std::vector<Value>& cells = list.b.ser->cells;
+  const std::vector<Value>& cells = list.series()->cells;
   for (auto i = static_cast<std::size_t>(list.index); i < cells.size(); ++i) {
     const Value& t = cells[i];
     if (t.kind == Kind::set_word) {
-      out.push_back(t.a.sym);
+      out.push_back(t.symbol());
     } else if (script::is_block(t.kind)) {
       collect_set_words(t, out, depth + 1, rt);
     }
@@ -58,7 +58,7 @@ void collect_set_words(const Value& list, std::vector<std::uint32_t>& out, int d
 }  // namespace
 
 std::size_t next_newline_of(const Value& list, std::size_t index) {
-  const std::vector<Value>& cells = list.b.ser->cells;
+  const std::vector<Value>& cells = list.series()->cells;
   for (std::size_t i = index + 1; i < cells.size(); ++i)
     if (cells[i].new_line()) return i;
   return cells.size();
@@ -73,14 +73,14 @@ void run_assert(Runtime& rt, const Value& tests) {
   // Reports and traces come from this copy, so that they show the tests as written even when
   // a test changed literal lists or strings of the list.
   Value pristine = rt.copy(tests, true);
-  Series* s = tests.b.ser;
+  Series* s = tests.series();
   auto base = static_cast<std::size_t>(tests.index);
   // The pristine copy from the absolute index `at` of the test list, `n` items long at most.
   auto pristine_part = [&](std::size_t at, std::int64_t n) {
     std::size_t from = at - base;
-    std::size_t size = pristine.b.ser->cells.size();
+    std::size_t size = pristine.series()->cells.size();
     if (from > size) from = size;
-    return rt.copy(rt.make_series(Kind::list, pristine.b.ser, static_cast<std::int32_t>(from)),
+    return rt.copy(rt.make_series(Kind::list, pristine.series(), static_cast<std::int32_t>(from)),
                    false, n);
   };
 
@@ -105,7 +105,7 @@ void run_assert(Runtime& rt, const Value& tests) {
     if (passed) continue;
 
     std::string message;
-    if (left == 1) message = rt.form(pristine_part(expr_end, 1).b.ser->cells.at(0));
+    if (left == 1) message = rt.form(pristine_part(expr_end, 1).series()->cells.at(0));
     rt.out("ASSERTION FAILED! " + message + " \n");
     count_failure(rt);
     expect(rt, pristine_part(bgn, static_cast<std::int64_t>(expr_end - bgn)));

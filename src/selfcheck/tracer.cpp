@@ -55,7 +55,7 @@ class Tracer {
   // `rewrite`: a shallow copy of code with every expression replaced by its wrapped value.
   Value rewrite(const Value& code) {
     Series* s = rt_.new_series();
-    const std::vector<Value>& src = code.b.ser->cells;
+    const std::vector<Value>& src = code.series()->cells;
     auto from = static_cast<std::size_t>(code.index);
     if (from < src.size())
       s->cells.assign(src.begin() + static_cast<std::ptrdiff_t>(from), src.end());
@@ -86,7 +86,7 @@ class Tracer {
 
   Value group_of_rewrite(const Value& group) {
     Value inner = rewrite(group);
-    return rt_.make_series(Kind::group, inner.b.ser);
+    return rt_.make_series(Kind::group, inner.series());
   }
 
   [[noreturn]] void unfinished(Series* s) {
@@ -103,16 +103,16 @@ class Tracer {
     if (t.kind == Kind::word || t.kind == Kind::native || t.kind == Kind::action ||
         t.kind == Kind::function) {
       Value f = rt_.function_of(t);
-      return script::is_function(f.kind) && f.kind != Kind::op ? f.b.fn : nullptr;
+      return script::is_function(f.kind) && f.kind != Kind::op ? f.function() : nullptr;
     }
     if (t.kind == Kind::path) {
-      const std::vector<Value>& cells = t.b.ser->cells;
+      const std::vector<Value>& cells = t.series()->cells;
       auto first = static_cast<std::size_t>(t.index);
       if (first >= cells.size() || cells[first].kind != Kind::word) return nullptr;
       Value f = rt_.function_of(cells[first]);
       if (!script::is_function(f.kind) || f.kind == Kind::op) return nullptr;
       options.assign(cells.begin() + static_cast<std::ptrdiff_t>(first + 1), cells.end());
-      return f.b.fn;
+      return f.function();
     }
     return nullptr;
   }
@@ -124,7 +124,7 @@ class Tracer {
     for (const Value& o : options) {
       if (!script::is_word(o.kind)) continue;
       for (const script::Option& opt : f->options) {
-        if (rt_.same_word(opt.sym, o.a.sym)) {
+        if (rt_.same_word(opt.sym, o.symbol())) {
           out.insert(out.end(), opt.args.begin(), opt.args.end());
           break;
         }
@@ -306,7 +306,7 @@ Value expect_native(Runtime& rt, Value* args) {
   if (!args[1].truthy()) return script::logic_value(expect(rt, args[0]));
   std::string report;
   bool ok = expect(rt, args[0], &report);
-  if (!ok) args[2].b.ser->chars += script::utf8_decode(report);
+  if (!ok) args[2].series()->chars += script::utf8_decode(report);
   return script::logic_value(ok);
 }
 

@@ -10,6 +10,7 @@
 
 #include "eval/text.h"
 #include "format/mask.h"
+#include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
@@ -75,7 +76,8 @@ Value n_format(Runtime& rt, Value* a) {
     const std::string locale = option_on(a[2]) ? locale_of(rt, a[3]) : std::string();
     if (script::is_string(a[1].kind))
       return rt.make_string(format_number_with_mask(n, text_of(a[1]), locale));
-    return rt.make_string(format_named(n, rt.name_of(a[1].a.sym), locale));
+    // A name is the current locale's named format, also when /in gives another locale.
+    return rt.make_string(format_number_with_mask(n, named_format(rt.name_of(a[1].a.sym)), locale));
   });
 }
 
@@ -155,7 +157,8 @@ Value n_exponent_of(Runtime&, Value* a) {
 // load-locale name
 Value n_load_locale(Runtime& rt, Value* a) {
   return engine_call(rt, [&] {
-    load_locale(rt.name_of(a[0].a.sym));
+    // The script's load-locale takes the keys of the locale list only.
+    load_builtin_locale(rt.name_of(a[0].a.sym));
     return script::unset_value();
   });
 }

@@ -14,8 +14,8 @@ namespace {
 
 // The value a name refers to, no value when it has none or is defined nowhere.
 Value name_value(Runtime& rt, const Value& word) {
-  if (word.b.ctx) return word.b.ctx->values[static_cast<std::size_t>(word.index)];
-  const int slot = rt.global()->find(rt.canon(word.a.sym));
+  if (word.binding()) return word.binding()->values[static_cast<std::size_t>(word.index)];
+  const int slot = rt.global()->find(rt.canon(word.symbol()));
   return slot < 0 ? script::unset_value() : rt.global()->values[static_cast<std::size_t>(slot)];
 }
 
@@ -55,7 +55,7 @@ Value n_maybe(Runtime& rt, Value* a) {
 
 // import ctx
 Value n_import(Runtime& rt, Value* a) {
-  const Context* c = a[0].b.ctx;
+  const Context* c = a[0].context();
   for (std::size_t k = 0; k < c->names.size(); ++k)
     rt.set_global(rt.name_of(c->names[k]), c->values[k]);
   return script::unset_value();
@@ -64,11 +64,11 @@ Value n_import(Runtime& rt, Value* a) {
 // export words
 Value n_export(Runtime& rt, Value* a) {
   const Value words = a[0];
-  const std::vector<Value>& cells = words.b.ser->cells;
+  const std::vector<Value>& cells = words.series()->cells;
   for (auto k = static_cast<std::size_t>(words.index); k < cells.size(); ++k) {
     const Value w = cells[k];
     if (!script::is_word(w.kind)) rt.raise("invalid-arg", {w});
-    rt.set_global(rt.name_of(w.a.sym), name_value(rt, w));
+    rt.set_global(rt.name_of(w.symbol()), name_value(rt, w));
   }
   return script::unset_value();
 }
@@ -76,11 +76,11 @@ Value n_export(Runtime& rt, Value* a) {
 // anonymize word value
 Value n_anonymize(Runtime& rt, Value* a) {
   Context* c = rt.new_context();
-  const int slot = rt.add_field(c, a[0].a.sym);
+  const int slot = rt.add_field(c, a[0].symbol());
   Value stored = a[1];
   stored.set_new_line(false);
   c->values[static_cast<std::size_t>(slot)] = stored;
-  Value w = rt.make_word(a[0].a.sym);
+  Value w = rt.make_word(a[0].symbol());
   w.b.ctx = c;
   w.index = slot;
   return w;

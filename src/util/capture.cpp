@@ -10,10 +10,13 @@
 
 #include <string_view>
 
+#include "eval/natives.h"
+
 namespace maskfmt::util {
 
 using script::Kind;
 using script::NativeDef;
+using script::on;
 using script::Outcome;
 using script::Series;
 
@@ -27,20 +30,16 @@ constexpr std::size_t no_limit = static_cast<std::size_t>(-1);
 // otherwise it holds none or is absent.
 constexpr std::string_view caught_field = "caught value";
 
-bool on(const Value& flag) {
-  return flag.truthy();
-}
-
 // True when an error value stands for a throw (named or not).
 bool is_throw(Runtime& rt, const Value& error) {
-  const script::ErrorObj* e = error.b.err;
+  const script::ErrorObj* e = error.error();
   return rt.same_word(e->type, rt.sym.throw_) && rt.same_word(e->id, rt.sym.throw_);
 }
 
 // The thrown value of a captured throw; anything else is raised again unchanged.
 Value thrown_or_rethrow(Runtime& rt, const Value& error) {
   if (!is_throw(rt, error)) rt.rethrow(error);
-  const std::vector<Value>& args = error.b.err->args;
+  const std::vector<Value>& args = error.error()->args;
   return args.empty() ? script::unset_value() : args[0];
 }
 
@@ -59,7 +58,7 @@ Value selective(Runtime& rt, const Value& code, std::uint32_t type, std::uint32_
                 const Value* fallback) {
   Outcome r = run_protected(rt, code, true);
   if (r.ok) return r.value;
-  const script::ErrorObj* e = r.error.b.err;
+  const script::ErrorObj* e = r.error.error();
   if (!rt.same_word(e->type, type) || !rt.same_word(e->id, id)) rt.rethrow(r.error);
   return fallback ? *fallback : r.error;
 }
@@ -79,7 +78,7 @@ Value n_pcatch(Runtime& rt, Value* a) {
   CaughtValue scope(rt, caught);
   // Conditions are evaluated one after the other; each is followed by its body, one term that
   // is skipped unless the condition is truthy. A condition with no body after it selects nothing.
-  Series* s = cases.b.ser;
+  Series* s = cases.series();
   auto i = static_cast<std::size_t>(cases.index);
   while (i < s->cells.size()) {
     Value condition = rt.eval_one(s, i, no_limit);
@@ -129,7 +128,7 @@ Value n_attempt(Runtime& rt, Value* a) {
 
 // selective-catch type id code /default value
 Value n_selective_catch(Runtime& rt, Value* a) {
-  return selective(rt, a[2], a[0].a.sym, a[1].a.sym, on(a[3]) ? &a[4] : nullptr);
+  return selective(rt, a[2], a[0].symbol(), a[1].symbol(), on(a[3]) ? &a[4] : nullptr);
 }
 
 Value n_catch_return(Runtime& rt, Value* a) {
@@ -203,8 +202,8 @@ CaughtValue::~CaughtValue() {
 
 Value thrown_value(Runtime& rt) {
   Value held = rt.get_global(caught_field);
-  if (held.kind != Kind::list || held.b.ser->cells.empty()) return script::none_value();
-  return held.b.ser->cells[0];
+  if (held.kind != Kind::list || held.series()->cells.empty()) return script::none_value();
+  return held.series()->cells[0];
 }
 
 void install_error_capture(Runtime& rt) {

@@ -27,7 +27,7 @@ Value split_pieces(Runtime& rt, const std::string& text) {
   std::string run;
   auto flush = [&] {
     if (run.empty()) return;
-    pieces.b.ser->cells.push_back(rt.make_string(run));
+    pieces.series()->cells.push_back(rt.make_string(run));
     run.clear();
   };
   std::size_t pos = 0;
@@ -46,7 +46,7 @@ Value split_pieces(Runtime& rt, const std::string& text) {
     flush();
     pos = open;
     const Value group = rt.read_next(text, pos);
-    pieces.b.ser->cells.push_back(group);
+    pieces.series()->cells.push_back(group);
   }
   flush();
   return pieces;
@@ -91,8 +91,8 @@ Value composite(Runtime& rt, const Value& ctx, const Value& str, const Value& on
   with(rt, ctx, pieces, "composite");
 
   std::string out;
-  for (std::size_t k = 0; k < pieces.b.ser->cells.size(); ++k) {
-    const Value piece = pieces.b.ser->cells[k];
+  for (std::size_t k = 0; k < pieces.series()->cells.size(); ++k) {
+    const Value piece = pieces.series()->cells[k];
     if (piece.kind != Kind::group) {
       out += rt.form(piece);
       continue;

@@ -13,6 +13,7 @@ namespace maskfmt::util {
 using script::Context;
 using script::Kind;
 using script::kind_bit;
+using script::on;
 using script::Runtime;
 using script::Series;
 using script::Value;
@@ -22,11 +23,11 @@ namespace {
 bool input_empty(const Value& input) {
   switch (input.kind) {
     case Kind::integer:
-      return input.a.i <= 0;
+      return input.integer() <= 0;
     case Kind::pair:
-      return input.a.xy.x <= 0 || input.a.xy.y <= 0;
+      return input.pair().x <= 0 || input.pair().y <= 0;
     case Kind::map:
-      return input.b.map->items.empty();
+      return input.map()->items.empty();
     default:
       return script::series_length(input) == 0;
   }
@@ -35,7 +36,7 @@ bool input_empty(const Value& input) {
 // A map as its flat sequence key 1, value 1, key 2, ...; keys written as assignments come out
 // as plain names.
 Value flat_map(Runtime& rt, const Value& map) {
-  std::vector<Value> items = map.b.map->items;
+  std::vector<Value> items = map.map()->items;
   for (std::size_t k = 0; k < items.size(); ++k) {
     items[k].flags = 0;
     if (k % 2 == 0 && items[k].kind == Kind::set_word) items[k].kind = Kind::word;
@@ -46,17 +47,17 @@ Value flat_map(Runtime& rt, const Value& map) {
 // The admitted kinds of a type filter: datatype and type-set names (or values).
 std::uint64_t type_set_of(Runtime& rt, const Value& list) {
   std::uint64_t bits = 0;
-  Series* s = list.b.ser;
+  Series* s = list.series();
   for (auto k = static_cast<std::size_t>(list.index); k < s->cells.size(); ++k) {
     const Value t = s->cells[k];
     Value v = t;
     if (t.kind == Kind::word)
-      v = t.b.ctx ? t.b.ctx->values[static_cast<std::size_t>(t.index)]
-                  : rt.get_global(rt.name_of(t.a.sym));
+      v = t.binding() ? t.binding()->values[static_cast<std::size_t>(t.index)]
+                      : rt.get_global(rt.name_of(t.symbol()));
     if (v.kind == Kind::datatype) {
-      bits |= kind_bit(static_cast<Kind>(v.a.i));
+      bits |= kind_bit(v.datatype());
     } else if (v.kind == Kind::typeset) {
-      bits |= v.a.u;
+      bits |= v.typeset();
     } else {
       rt.raise_user("Unexpected occurrence of " + rt.mold(t) + " in spec");
     }
@@ -80,11 +81,11 @@ void assert_invariants(Runtime& rt, std::size_t places, std::size_t values, std:
 std::int64_t live_size(const IterationInfo& info) {
   switch (info.source) {
     case Source::cells:
-      return static_cast<std::int64_t>(info.series.b.ser->cells.size());
+      return static_cast<std::int64_t>(info.series.series()->cells.size());
     case Source::chars:
-      return static_cast<std::int64_t>(info.series.b.ser->chars.size());
+      return static_cast<std::int64_t>(info.series.series()->chars.size());
     case Source::bytes:
-      return static_cast<std::int64_t>(info.series.b.ser->bytes.size());
+      return static_cast<std::int64_t>(info.series.series()->bytes.size());
     case Source::integers:
     case Source::pairs:
       return info.range_count;
@@ -97,11 +98,11 @@ Value item_abs(const IterationInfo& info, std::int64_t abs) {
   const auto k = static_cast<std::size_t>(abs);
   switch (info.source) {
     case Source::cells:
-      return info.series.b.ser->cells[k];
+      return info.series.series()->cells[k];
     case Source::chars:
-      return script::char_value(info.series.b.ser->chars[k]);
+      return script::char_value(info.series.series()->chars[k]);
     case Source::bytes:
-      return script::integer_value(static_cast<unsigned char>(info.series.b.ser->bytes[k]));
+      return script::integer_value(static_cast<unsigned char>(info.series.series()->bytes[k]));
     case Source::integers:
       return script::integer_value(abs + 1);
     case Source::pairs:
@@ -141,7 +142,7 @@ class ValueMatcher {
 
   bool operator()(const Value& item) const {
     if (!(kinds_ & kind_bit(item.kind))) return false;
-    if (int_filter_ && item.kind == Kind::integer) return item.a.i == filter_.a.i;
+    if (int_filter_ && item.kind == Kind::integer) return item.integer() == filter_.integer();
     return compare_with(rt_, cmp_, item, filter_);
   }
 
@@ -190,7 +191,8 @@ bool find_candidate(IterationInfo& info, const ValueMatcher& match) {
     found = step > 0 ? scan_forward(info.start, from, place, step, size, match, item)
                      : scan_backward(info.start, from, place, step, size, match, item);
   };
-  Series* s = info.series.b.ser;
+  // Ranges (integers, pairs) have no buffer.
+  Series* s = script::is_series(info.series.kind) ? info.series.series() : nullptr;
   switch (info.source) {
     case Source::cells: {
       const Value* cells = s->cells.data();
@@ -223,20 +225,20 @@ void set_marker(const IterationInfo& info) {
     Value p = info.series;
     p.flags = 0;
     p.index = static_cast<std::int32_t>(info.start + info.offset);
-    info.names.b.ctx->values[static_cast<std::size_t>(info.pos_slot)] = p;
+    info.names.context()->values[static_cast<std::size_t>(info.pos_slot)] = p;
   } else if (info.idx_slot >= 0) {
-    info.names.b.ctx->values[static_cast<std::size_t>(info.idx_slot)] =
+    info.names.context()->values[static_cast<std::size_t>(info.idx_slot)] =
         script::integer_value(info.iter);
   }
 }
 
 void set_window_names(Runtime& rt, const IterationInfo& info) {
   if (info.source == Source::integers) {
-    fill_with_ints(info.names.b.ctx, info.place_slot, info.offset + 1, info.range_count);
+    fill_with_ints(info.names.context(), info.place_slot, info.offset + 1, info.range_count);
     return;
   }
   if (info.source == Source::pairs) {
-    fill_with_pairs(info.names.b.ctx, info.place_slot, info.offset + 1, info.range_width,
+    fill_with_pairs(info.names.context(), info.place_slot, info.offset + 1, info.range_width,
                     info.range_count);
     return;
   }
@@ -245,21 +247,17 @@ void set_window_names(Runtime& rt, const IterationInfo& info) {
     if (slot < 0) continue;
     Value v = item_at(rt, info, info.offset + static_cast<std::int64_t>(k));
     v.flags = 0;
-    info.names.b.ctx->values[static_cast<std::size_t>(slot)] = v;
+    info.names.context()->values[static_cast<std::size_t>(slot)] = v;
   }
 }
 
 // Reads the position marker back after the body: the offset follows where the body moved it.
 void read_position(Runtime& rt, IterationInfo& info) {
-  const Value p = info.names.b.ctx->values[static_cast<std::size_t>(info.pos_slot)];
-  const std::string& name = rt.name_of(info.pos_word.a.sym);
+  const Value p = info.names.context()->values[static_cast<std::size_t>(info.pos_slot)];
+  const std::string& name = rt.name_of(info.pos_word.symbol());
   if (!script::is_series(p.kind)) rt.raise_user(name + " does not refer to series");
-  if (p.b.ser != info.series.b.ser) rt.raise_user(name + " was changed to another series");
+  if (p.series() != info.series.series()) rt.raise_user(name + " was changed to another series");
   info.offset = static_cast<std::int64_t>(p.index) - info.start;
-}
-
-bool on(const Value& v) {
-  return v.truthy();
 }
 
 // for-each spec series code /reverse /case /same
@@ -358,12 +356,12 @@ bool fill_info(Runtime& rt, IterationInfo& info, const Value& spec, const Value&
   switch (input.kind) {
     case Kind::integer:
       info.source = Source::integers;
-      info.range_count = input.a.i;
+      info.range_count = input.integer();
       break;
     case Kind::pair:
       info.source = Source::pairs;
-      info.range_width = input.a.xy.x;
-      info.range_count = static_cast<std::int64_t>(input.a.xy.x) * input.a.xy.y;
+      info.range_width = input.pair().x;
+      info.range_count = static_cast<std::int64_t>(input.pair().x) * input.pair().y;
       break;
     case Kind::map:
       info.series = flat_map(rt, input);
@@ -380,7 +378,7 @@ bool fill_info(Runtime& rt, IterationInfo& info, const Value& spec, const Value&
   // The spec is copied (a single name becomes a one-name list): the caller's stays untouched.
   Value own = script::is_word(spec.kind) ? rt.make_list(Kind::list, {spec}) : rt.copy(spec, false);
   info.spec = own;
-  std::vector<Value>& cells = own.b.ser->cells;
+  std::vector<Value>& cells = own.series()->cells;
 
   if (case_flag && same_flag) rt.raise_user("/case and /same refinements are mutually exclusive");
   info.cmp = case_flag ? Comparison::strict : same_flag ? Comparison::same : Comparison::equal;
@@ -410,7 +408,7 @@ bool fill_info(Runtime& rt, IterationInfo& info, const Value& spec, const Value&
       place_names.push_back(0);
       cells[k] = rt.make_word(hidden);
       ++k;
-    } else if (t.kind == Kind::word && t.a.sym == pipe) {
+    } else if (t.kind == Kind::word && t.symbol() == pipe) {
       if (pipe_at >= 0) rt.raise_user("Duplicate pipe in spec");
       pipe_at = static_cast<std::int64_t>(place_names.size());
       cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(k));
@@ -420,13 +418,13 @@ bool fill_info(Runtime& rt, IterationInfo& info, const Value& spec, const Value&
       info.tfilter_idx.push_back(static_cast<int>(place_names.size()));
       info.tfilter.push_back(bits);
       info.vfilter.items.push_back(script::none_value());
-      place_names.push_back(t.a.sym);
+      place_names.push_back(t.symbol());
       cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(k) + 1);
       ++k;
     } else if (t.kind == Kind::word) {
       info.vfilter.items.push_back(script::none_value());
       info.tfilter.push_back(0);
-      place_names.push_back(t.a.sym);
+      place_names.push_back(t.symbol());
       ++k;
     } else {
       rt.raise_user("Unexpected occurrence of " + rt.mold(t) + " in spec");
@@ -458,8 +456,9 @@ bool fill_info(Runtime& rt, IterationInfo& info, const Value& spec, const Value&
   info.names = rt.object_value(c);
   for (const std::uint32_t name : place_names)
     info.place_slot.push_back(name ? rt.add_field(c, name) : -1);
-  if (info.pos_word.kind == Kind::set_word) info.pos_slot = rt.add_field(c, info.pos_word.a.sym);
-  if (info.idx_word.kind == Kind::refinement) info.idx_slot = rt.add_field(c, info.idx_word.a.sym);
+  if (info.pos_word.kind == Kind::set_word) info.pos_slot = rt.add_field(c, info.pos_word.symbol());
+  if (info.idx_word.kind == Kind::refinement)
+    info.idx_slot = rt.add_field(c, info.idx_word.symbol());
   rt.bind(own, c);
   info.code = rt.copy(code, true);
   rt.bind(info.code, c);
@@ -473,32 +472,28 @@ LoopEnd for_each_core(Runtime& rt, IterationInfo& info, const std::function<void
   if (!info.vfilter_idx.empty() && info.step != 0)
     search.emplace(rt, info.cmp,
                    info.vfilter.items[static_cast<std::size_t>(info.vfilter_idx.front())]);
-  try {
-    for (;;) {
-      if (search) {
-        if (!find_candidate(info, *search)) break;
-      } else {
-        if (!more_iterations(info)) break;
-        ++info.iter;
-      }
-      set_marker(info);
-      info.matched = types_match(rt, info) && values_match(rt, info);
-      bool continued = false;
-      if (info.matched) {
-        set_window_names(rt, info);
-        try {
-          on_iteration();
-        } catch (const script::ContinueSignal&) {
-          continued = true;
-        }
-      }
-      if (info.pos_slot >= 0) read_position(rt, info);
-      info.offset += info.step;
-      if (info.matched && !continued && after_iteration) after_iteration();
+  // Only the body evaluates script code: a break there ends the loop, a continue its round.
+  for (;;) {
+    if (search) {
+      if (!find_candidate(info, *search)) break;
+    } else {
+      if (!more_iterations(info)) break;
+      ++info.iter;
     }
-  } catch (const script::BreakSignal& b) {
-    end.broken = true;
-    end.value = b.value;
+    set_marker(info);
+    info.matched = types_match(rt, info) && values_match(rt, info);
+    script::RoundEnd round = script::RoundEnd::done;
+    if (info.matched) {
+      set_window_names(rt, info);
+      round = script::run_round(on_iteration, end.value);
+      if (round == script::RoundEnd::broken) {
+        end.broken = true;
+        break;
+      }
+    }
+    if (info.pos_slot >= 0) read_position(rt, info);
+    info.offset += info.step;
+    if (info.matched && round == script::RoundEnd::done && after_iteration) after_iteration();
   }
   return end;
 }
@@ -509,14 +504,15 @@ void copy_to(Runtime& rt, const Value& target, const IterationInfo& info, std::i
   const std::int64_t left = items_left(info);
   const std::int64_t to = count < 0 ? left : std::min(left, from + count);
   if (to <= from) return;
-  std::vector<Value>& out = target.b.ser->cells;
+  std::vector<Value>& out = target.series()->cells;
   const bool one_value = info.source == Source::chars || info.source == Source::bytes ||
                          info.series.kind == Kind::image;
   if (static_cast<std::int64_t>(out.size()) + (one_value ? 1 : to - from) > max_result_items)
     rt.raise("too-long", {script::integer_value(max_result_items)});
   const auto first = static_cast<std::size_t>(info.start + from);
   const auto n = static_cast<std::size_t>(to - from);
-  Series* s = info.series.b.ser;
+  // Ranges (integers, pairs) have no buffer.
+  Series* s = script::is_series(info.series.kind) ? info.series.series() : nullptr;
   switch (info.source) {
     case Source::cells:
       if (info.series.kind == Kind::image) {

@@ -13,26 +13,23 @@
 namespace maskfmt::util {
 
 using script::Kind;
+using script::on;
 using script::Runtime;
 using script::Series;
 using script::Value;
 
 namespace {
 
-bool on(const Value& v) {
-  return v.truthy();
-}
-
 std::int64_t input_items(const Value& input) {
   switch (input.kind) {
     case Kind::integer:
-      return std::max<std::int64_t>(0, input.a.i);
+      return std::max<std::int64_t>(0, input.integer());
     case Kind::pair:
-      return input.a.xy.x <= 0 || input.a.xy.y <= 0
+      return input.pair().x <= 0 || input.pair().y <= 0
                  ? 0
-                 : static_cast<std::int64_t>(input.a.xy.x) * input.a.xy.y;
+                 : static_cast<std::int64_t>(input.pair().x) * input.pair().y;
     case Kind::map:
-      return static_cast<std::int64_t>(input.b.map->items.size());
+      return static_cast<std::int64_t>(input.map()->items.size());
     default:
       return static_cast<std::int64_t>(script::series_length(input));
   }
@@ -42,7 +39,7 @@ Value new_result(Runtime& rt, const Value& input) {
   Value result = rt.make_list();
   // Room for one value per input item, up to the longest result (a larger range fails as it
   // grows).
-  result.b.ser->cells.reserve(
+  result.series()->cells.reserve(
       static_cast<std::size_t>(std::min(input_items(input), max_result_items)));
   return result;
 }
@@ -71,21 +68,21 @@ void refill_map(Runtime& rt, const Value& map, const std::vector<Value>& values)
       items.push_back(value);
     }
   }
-  map.b.map->items = std::move(items);
+  map.map()->items = std::move(items);
 }
 
 std::string bytes_of(Runtime& rt, const Value& v) {
   if (v.kind == Kind::binary) {
-    const std::string& b = v.b.ser->bytes;
+    const std::string& b = v.series()->bytes;
     return b.substr(std::min(b.size(), static_cast<std::size_t>(v.index)));
   }
   if (v.kind == Kind::integer) {
-    if (v.a.i < 0 || v.a.i > 255) rt.raise("out-of-range", {v});
-    return std::string(1, static_cast<char>(v.a.i));
+    if (v.integer() < 0 || v.integer() > 255) rt.raise("out-of-range", {v});
+    return std::string(1, static_cast<char>(v.integer()));
   }
   if (v.kind == Kind::char_) {
     std::string out;
-    script::utf8_append(out, v.a.ch);
+    script::utf8_append(out, v.character());
     return out;
   }
   if (script::is_string(v.kind)) return script::string_text(v);
@@ -95,7 +92,7 @@ std::string bytes_of(Runtime& rt, const Value& v) {
 // The values a vector or an image takes from one result value.
 void cells_of(Runtime& rt, const Value& v, Kind into, std::vector<Value>& out) {
   if (v.kind == into) {
-    const std::vector<Value>& c = v.b.ser->cells;
+    const std::vector<Value>& c = v.series()->cells;
     out.insert(out.end(),
                c.begin() + static_cast<std::ptrdiff_t>(
                                std::min(c.size(), static_cast<std::size_t>(v.index))),
@@ -114,20 +111,20 @@ void cells_of(Runtime& rt, const Value& v, Kind into, std::vector<Value>& out) {
 // image their pixels (as many as it had), a map is refilled. The new content is complete
 // before the input changes.
 void write_back(Runtime& rt, const Value& input, const Value& result) {
-  const std::vector<Value>& values = result.b.ser->cells;
+  const std::vector<Value>& values = result.series()->cells;
   if (input.kind == Kind::map) {
     refill_map(rt, input, values);
     return;
   }
-  Series* s = input.b.ser;
+  Series* s = input.series();
   const auto at = static_cast<std::size_t>(input.index);
   if (script::is_string(input.kind)) {
     std::u32string text;
     for (const Value& v : values) {
       if (v.kind == Kind::char_) {
-        text += v.a.ch;
+        text += v.character();
       } else if (script::is_string(v.kind)) {
-        const std::u32string& c = v.b.ser->chars;
+        const std::u32string& c = v.series()->chars;
         text.append(c, std::min(c.size(), static_cast<std::size_t>(v.index)));
       } else {
         text += script::utf8_decode(rt.form(v));
@@ -160,11 +157,11 @@ void write_back(Runtime& rt, const Value& input, const Value& result) {
 
 // Evaluates every expression of `code` into `target` (emptied first).
 void reduce_into(Runtime& rt, const Value& code, const Value& target) {
-  target.b.ser->cells.clear();
+  target.series()->cells.clear();
   auto pos = static_cast<std::size_t>(code.index);
-  while (pos < code.b.ser->cells.size()) {
+  while (pos < code.series()->cells.size()) {
     const Value v = rt.do_next(code, pos);
-    target.b.ser->cells.push_back(v);
+    target.series()->cells.push_back(v);
   }
 }
 
@@ -173,7 +170,7 @@ void reduce_into(Runtime& rt, const Value& code, const Value& target) {
 // nothing (its window still counts as consumed).
 void append_part(Runtime& rt, const Value& result, const Value& part, bool only) {
   if (part.kind == Kind::unset) return;
-  std::vector<Value>& out = result.b.ser->cells;
+  std::vector<Value>& out = result.series()->cells;
   const bool one = only || part.kind != Kind::list;
   const auto n = one ? 1 : static_cast<std::int64_t>(script::series_length(part));
   if (static_cast<std::int64_t>(out.size()) + n > max_result_items)
@@ -183,7 +180,7 @@ void append_part(Runtime& rt, const Value& result, const Value& part, bool only)
     return;
   }
   if (n == 0) return;
-  const std::vector<Value>& items = part.b.ser->cells;
+  const std::vector<Value>& items = part.series()->cells;
   out.insert(out.end(), items.begin() + part.index, items.end());
 }
 

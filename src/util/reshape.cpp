@@ -33,14 +33,14 @@ struct MarkSymbols {
 
   Mark of(const Value& t) const {
     if (t.kind == Kind::word) {
-      if (t.a.sym == bang) return Mark::use;
-      if (t.a.sym == at) return Mark::mixin;
+      if (t.symbol() == bang) return Mark::use;
+      if (t.symbol() == at) return Mark::mixin;
     } else if (t.kind == Kind::refinement) {
-      if (t.a.sym == use) return Mark::use;
-      if (t.a.sym == mixin) return Mark::mixin;
-      if (t.a.sym == if_) return Mark::if_;
-      if (t.a.sym == else_) return Mark::else_;
-      if (t.a.sym == do_) return Mark::do_;
+      if (t.symbol() == use) return Mark::use;
+      if (t.symbol() == mixin) return Mark::mixin;
+      if (t.symbol() == if_) return Mark::if_;
+      if (t.symbol() == else_) return Mark::else_;
+      if (t.symbol() == do_) return Mark::do_;
     }
     return Mark::none;
   }
@@ -61,7 +61,7 @@ constexpr std::size_t unbounded = static_cast<std::size_t>(-1);
 class Templater {
  public:
   Templater(Runtime& rt, const MarkSymbols& marks, const Value& block, int depth)
-      : rt_(rt), marks_(marks), block_(block), s_(block.b.ser), depth_(depth) {}
+      : rt_(rt), marks_(marks), block_(block), s_(block.series()), depth_(depth) {}
 
   Value run() {
     if (depth_ > rt_.max_value_depth)
@@ -74,7 +74,7 @@ class Templater {
     std::size_t pos = first;
     while (pos > head && !s_->cells[pos].new_line()) --pos;
     result_ = rt_.make_list(block_.kind == Kind::group ? Kind::group : Kind::list);
-    for (std::size_t k = head; k < pos; ++k) result_.b.ser->cells.push_back(s_->cells[k]);
+    for (std::size_t k = head; k < pos; ++k) result_.series()->cells.push_back(s_->cells[k]);
 
     while (pos < size()) {
       const std::size_t line = pos;
@@ -181,7 +181,7 @@ class Templater {
     return end;
   }
 
-  void push(Value v) { result_.b.ser->cells.push_back(v); }
+  void push(Value v) { result_.series()->cells.push_back(v); }
 
   // Copies the terms [from, to) into the result: marked groups computed, nested lists and
   // groups templated, every other term unchanged.
@@ -199,7 +199,7 @@ class Templater {
           push(v);
         } else if (v.kind == Kind::list || v.kind == Kind::group) {
           // The items are read by index: evaluating nothing here, the list cannot change.
-          Series* items = v.b.ser;
+          Series* items = v.series();
           for (auto i = static_cast<std::size_t>(v.index); i < items->cells.size(); ++i) {
             Value item = items->cells[i];
             if (i == static_cast<std::size_t>(v.index)) item.set_new_line(t.new_line());

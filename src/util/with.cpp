@@ -16,9 +16,9 @@ constexpr std::size_t no_limit = static_cast<std::size_t>(-1);
 // The context a single designator value stands for: an object, the local names of a script
 // function, or the context a name belongs to (the global one for a name bound nowhere).
 Context* designated_context(Runtime& rt, const Value& d, std::string_view caller) {
-  if (d.kind == Kind::object) return d.b.ctx;
-  if (d.kind == Kind::function && d.b.fn->ctx) return d.b.fn->ctx;
-  if (script::is_word(d.kind)) return d.b.ctx ? d.b.ctx : rt.global();
+  if (d.kind == Kind::object) return d.context();
+  if (d.kind == Kind::function && d.function()->ctx) return d.function()->ctx;
+  if (script::is_word(d.kind)) return d.binding() ? d.binding() : rt.global();
   rt.raise("expect-arg",
            {rt.make_word(caller), script::datatype_value(d.kind), rt.make_word("ctx")});
 }
@@ -28,12 +28,12 @@ Context* designated_context(Runtime& rt, const Value& d, std::string_view caller
 Context* context_from_body(Runtime& rt, const Value& spec) {
   Context* c = rt.new_context();
   const Value holder = rt.object_value(c);  // keeps the new context reachable while spec runs
-  const std::vector<Value>& cells = spec.b.ser->cells;
+  const std::vector<Value>& cells = spec.series()->cells;
   for (auto k = static_cast<std::size_t>(spec.index); k < cells.size(); ++k)
-    if (cells[k].kind == Kind::set_word) rt.add_field(c, cells[k].a.sym);
+    if (cells[k].kind == Kind::set_word) rt.add_field(c, cells[k].symbol());
   rt.bind(spec, c);
   rt.do_list(spec);
-  return holder.b.ctx;
+  return holder.context();
 }
 
 Value n_with(Runtime& rt, Value* a) {
@@ -56,7 +56,7 @@ Value with(Runtime& rt, const Value& ctx, const Value& code, std::string_view ca
     rt.bind(code, designated_context(rt, ctx, caller));
     return code;
   }
-  Series* s = ctx.b.ser;
+  Series* s = ctx.series();
   auto i = static_cast<std::size_t>(ctx.index);
   if (i < s->cells.size() && s->cells[i].kind == Kind::set_word) {
     rt.bind(code, context_from_body(rt, ctx));

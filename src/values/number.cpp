@@ -103,6 +103,32 @@ std::string_view kind_name(NumberKind kind) {
   return "integer!";
 }
 
+void Number::wrong_kind(const char* accessor) const {
+  const std::string_view name(accessor);
+  const std::string_view expected = name == "real"    ? "float! or percent!"
+                                    : name == "money" ? "money!"
+                                                      : "integer!";
+  raise(ErrorCode::bad_argument, Category::script,
+        "Number::" + std::string(name) + ": the value is " + std::string(kind_name(kind_)) +
+            ", not " + std::string(expected),
+        "invalid-arg");
+}
+
+bool operator==(const Number& a, const Number& b) {
+  if (a.kind_ != b.kind_) return false;
+  switch (a.kind_) {
+    case NumberKind::integer:
+      return a.negative_ == b.negative_ && a.magnitude_ == b.magnitude_;
+    case NumberKind::float_:
+    case NumberKind::percent:
+      return a.d_ == b.d_;
+    case NumberKind::money:
+      return a.m_.currency == b.m_.currency && a.m_.units == b.m_.units &&
+             (a.m_.negative == b.m_.negative || a.m_.is_zero());
+  }
+  return false;
+}
+
 double to_float(const Number& n) {
   switch (n.kind()) {
     case NumberKind::integer: {

@@ -69,9 +69,11 @@ std::string tester_result(script::Runtime& rt, std::string_view mask_text,
   try {
     r = rt.protect([&] {
       const Number number = read_number_field(rt, number_text);
-      // "Dec" or "DEC" is a mask, even though format() would take it as a name.
-      result = is_known_format(mask_text) ? format_named(number, mask_text, locale_key)
-                                          : format_number_with_mask(number, mask_text, locale_key);
+      // "Dec" or "DEC" is a mask, even though format() would take it as a name; a name is the
+      // current locale's named format, written in the selected locale.
+      result = format_number_with_mask(
+          number, is_known_format(mask_text) ? named_format(mask_text) : std::string(mask_text),
+          locale_key);
       return script::unset_value();
     });
   } catch (const std::exception& error) {

@@ -37,8 +37,11 @@ TEST(CliFormat, Cases) {
       // pct is the locale's percent format.
       {{"format", "pct", "0.256", "1234.5"}, "", "26%\n123,450%\n", 0},
       {{"format", "-l", "fr", "pct", "0.256"}, "", "26\u00A0%\n", 0},
-      // Only the offered names are names: anything else is a mask.
-      {{"format", "pcts", "1"}, "", "error: Mask \"pcts\" has no place for digits\n", 1},
+      // Every word of letters is a name, in any letter case, as in the library.
+      {{"format", "pcts", "1"}, "", "error: Unknown format name: pcts\n", 1},
+      {{"format", "Dec", "1234.5"}, "", "1,234.5\n", 0},
+      {{"format", "-l", "de", "STD", "1234.5"}, "", "1.234,50\u00A0€\n", 0},
+      {{"format", "-l", "de-CH", "cash", "CHF$1.23"}, "", "CHF\u00A01.25\n", 0},
       // The messages say what to fix.
       {{"format", "0.00", "EUR$-1.29", "XYZ$1", "1,234.5"},
        "",

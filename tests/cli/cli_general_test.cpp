@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "maskfmt/version.h"
 
 namespace {
 
@@ -52,6 +53,16 @@ TEST(CliGeneral, EverySubcommandAnswersHelp) {
     for (const char* name : subcommands) {
       EXPECT_NE(r.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
+  }
+}
+
+TEST(CliGeneral, VersionIsTheLibrarys) {
+  EXPECT_EQ(maskfmt::version(), MASKFMT_VERSION);
+  for (const char* option : {"--version", "-V"}) {
+    const Outcome r = run({option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "maskfmt " + std::string(maskfmt::version()) + "\n");
+    EXPECT_EQ(r.err, "");
   }
 }
 

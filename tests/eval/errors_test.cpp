@@ -108,7 +108,7 @@ TEST(Errors, ProtectTurnsExitsIntoThrowErrors) {
     Runtime rt;
     Outcome r = rt.protect([&] { return rt.do_text(c.code); });
     ASSERT_FALSE(r.ok) << c.code;
-    ErrorObj* e = r.error.b.err;
+    ErrorObj* e = r.error.error();
     EXPECT_EQ(rt.name_of(e->type), "throw") << c.code;
     EXPECT_EQ(rt.name_of(e->id), c.id) << c.code;
     EXPECT_EQ(e->args.empty() ? "none" : rt.mold(e->args[0]), c.arg1) << c.code;
@@ -151,7 +151,7 @@ TEST(Errors, CoreErrorsBecomeScriptErrors) {
   Value e =
       rt.from_core_error(maskfmt::Error(Category::math, "math or number overflow", "overflow"));
   EXPECT_EQ(rt.error_text(e), "*** Math Error: math or number overflow\n*** Where: ???");
-  EXPECT_EQ(rt.name_of(e.b.err->id), "overflow");
+  EXPECT_EQ(rt.name_of(e.error()->id), "overflow");
 }
 
 TEST(Errors, RunawayRecursionFailsCleanly) {

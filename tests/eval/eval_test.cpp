@@ -67,6 +67,16 @@ TEST(Eval, ExpressionsAndFunctions) {
       {"all [1 none 3]", "none"},
       {"catch [throw/name 1 'a]", "1"},
       {"catch/name [catch/name [throw/name 1 'b] 'a] 'b", "1"},
+      // Each capture takes only what it is asked for; the rest reaches the loop, function or
+      // capture around it unchanged.
+      {"loop 2 [try [break/return 7]]", "7"},
+      {"f: does [catch [return 3] 9] f", "3"},
+      {"e: try [catch [1 / 0]] e/id", "zero-divide"},
+      {"catch [loop 3 [throw 5]]", "5"},
+      {"out: copy [] foreach x [1 2 3 4] [if x = 2 [continue] if x = 4 [break] append out x] out",
+       "[1 3]"},
+      {"foreach x [1 2] [break/return 9]", "9"},
+      {"n: 0 forever [n: n + 1 if n < 3 [continue] break/return n]", "3"},
       {"compose/deep [a [(1 + 1)] (quote (x))]", "[a [2] (x)]"},
       {"compose/only [(reduce [1 2])]", "[[1 2]]"},
       {"b: [1 2 3] append b 4 b", "[1 2 3 4]"},
@@ -184,7 +194,7 @@ TEST(Eval, StaticEndEqualsEvaluationEnd) {
     Value list = rt.read(code);
     rt.bind_global(list);
     std::size_t pos = 0;
-    std::size_t n = list.b.ser->cells.size();
+    std::size_t n = list.series()->cells.size();
     while (pos < n) {
       std::size_t expected = rt.static_end(list, pos);
       std::size_t at = pos;
@@ -242,7 +252,7 @@ TEST(Eval, ArityAndFunctionLookup) {
   EXPECT_EQ(rt.option_arity(f, rt.intern("q")), -1);
   Value path = rt.read_value("f/o");
   rt.bind_global(rt.make_list(Kind::list, {path}));
-  EXPECT_EQ(rt.function_of(path).b.fn, f.b.fn);
+  EXPECT_EQ(rt.function_of(path).function(), f.function());
   EXPECT_EQ(run(rt, "arity? :f"), "2");
   EXPECT_EQ(run(rt, "arity?/option :f 'o"), "1");
 }
@@ -263,6 +273,19 @@ TEST(Eval, BindingIntoFreshAndGivenContexts) {
 TEST(Eval, WordLookupIgnoresLetterCase) {
   EXPECT_EQ(run("Abc: 1 abc + ABC"), "2");
   EXPECT_EQ(run("o: context [Field: 2] o/FIELD"), "2");
+}
+
+// The payload accessors check the kind in debug builds: code that reads a string as a number
+// stops there instead of reading a pointer as an integer.
+TEST(ValueAccess, ReadingThePayloadOfAnotherKindFailsInDebugBuilds) {
+  Runtime rt;
+  const Value s = rt.make_string("abc");
+  const Value w = rt.make_word("abc");
+  EXPECT_EQ(integer_value(7).integer(), 7);
+  EXPECT_EQ(w.symbol(), rt.intern("abc"));
+  EXPECT_DEBUG_DEATH((void)s.integer(), "integer");
+  EXPECT_DEBUG_DEATH((void)w.series(), "lit_path");
+  EXPECT_DEBUG_DEATH((void)integer_value(1).logic(), "logic");
 }
 
 }  // namespace

@@ -122,16 +122,16 @@ TEST(Reader, SeparatorsCommentsAndWholeText) {
 TEST(Reader, LineStartFlagsMarkTheFirstTermOfEachLine) {
   Runtime rt;
   Value v = rt.read("a b\n  c [d\n e] f\n\n g");
-  const auto& cells = v.b.ser->cells;
+  const auto& cells = v.series()->cells;
   ASSERT_EQ(cells.size(), 6u);
   bool expected[] = {false, false, true, false, false, true};
   for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(cells[k].new_line(), expected[k]) << k;
-  const auto& inner = cells[3].b.ser->cells;
+  const auto& inner = cells[3].series()->cells;
   EXPECT_FALSE(inner[0].new_line());
   EXPECT_TRUE(inner[1].new_line());
   // A line break right after the opening bracket flags the first item.
   Value w = rt.read("[\n  1 = 1\n  2 = 2\n]");
-  const auto& t = w.b.ser->cells[0].b.ser->cells;
+  const auto& t = w.series()->cells[0].series()->cells;
   EXPECT_TRUE(t[0].new_line());
   EXPECT_FALSE(t[1].new_line());
   EXPECT_TRUE(t[3].new_line());

@@ -122,7 +122,7 @@ TEST(FormatApi, FormatToAllocatesNothingOnceWarm) {
 TEST(FormatApi, FormatTellsNamesFromMasks) {
   maskfmt::install_locale_data();  // en current
   EXPECT_EQ(maskfmt::format(Number(1234.5), "std"), "$1,234.50");
-  EXPECT_EQ(maskfmt::format(Number(1234.5), "STD", "de"), "€1.234,50");
+  EXPECT_EQ(maskfmt::format(Number(1234.5), "STD", "de"), "1.234,50\u00A0€");
   EXPECT_EQ(maskfmt::format(Number(1234.5), "0.0", "de"), "1234,5");
   EXPECT_EQ(maskfmt::format(Number(1234.5), "# ##0."), "1,234");
   EXPECT_EQ(maskfmt::format(Number(0.256), "pct"), "26%");
@@ -131,10 +131,16 @@ TEST(FormatApi, FormatTellsNamesFromMasks) {
             "User Error: Unknown format name: pcts");
   EXPECT_EQ(error_of([] { maskfmt::format(Number(1), "percent"); }),
             "User Error: Mask \"\" has no place for digits");
-  // Named formats always come from the current locale.
+  // A name is the formatting locale's: the current one without a locale argument.
   maskfmt::load_locale("fr");
   EXPECT_EQ(maskfmt::named_format("acct"), "(# ##0.00\u00A0$$)");
-  EXPECT_EQ(maskfmt::format(Number(-1.5), "acct", "en"), "(1.50\u00A0$)");
+  EXPECT_EQ(maskfmt::format(Number(-1.5), "acct"), "(1,50\u00A0€)");
+  EXPECT_EQ(maskfmt::format(Number(-1.5), "acct", "en"), "($1.50)");
+  EXPECT_EQ(maskfmt::format_named(Number(0.5), "DEC", "fr"), "0,5");
+  EXPECT_EQ(maskfmt::mask_of("std", "de"), "# ##0.00\u00A0$$");
+  EXPECT_EQ(maskfmt::mask_of("0.0", "de"), "0.0");
+  EXPECT_EQ(error_of([] { maskfmt::mask_of("cash", "de"); }),
+            "User Error: Unknown format name: cash");
   maskfmt::load_locale("en");
   EXPECT_EQ(maskfmt::named_format("acct"), "($$# ##0.00)");
 }

@@ -84,12 +84,12 @@ TEST(LocaleObject, HoldsTheLocaleData) {
   EXPECT_EQ(Locale::get("testing").symbol(SymbolKey::superscripting_exponent), "\u00D7");
 }
 
-// Named formats through a locale object are that locale's own, unlike the free functions,
-// which take them from the current locale.
+// Named formats are the formatting locale's own, through a locale object and through the free
+// functions with a locale name alike.
 TEST(LocaleObject, NamedFormatsAreTheLocalesOwn) {
   const Locale de = Locale::get("de");
   EXPECT_EQ(de.format(Number(1234.5), "std"), "1.234,50\u00A0\u20AC");
-  EXPECT_EQ(maskfmt::format(Number(1234.5), "std", "de"), "\u20AC1.234,50");  // en's mask
+  EXPECT_EQ(maskfmt::format(Number(1234.5), "std", "de"), de.format(Number(1234.5), "std"));
   EXPECT_EQ(Locale::get("fr").format(Number(-1234.5), "acct"), "(1\u202F234,50\u00A0\u20AC)");
   EXPECT_EQ(Locale::get("en").format(Number(-1234.5), "ACCT"), "($1,234.50)");
   EXPECT_EQ(de.format(Number(maskfmt::percent(0.125)), "pct"), "12\u00A0%");
@@ -111,6 +111,44 @@ TEST(LocaleObject, IgnoresTheCurrentLocale) {
   maskfmt::load_locale("ar");
   EXPECT_EQ(mask.format(Number(1234.5), en), "$1,234.50");
   EXPECT_EQ(en.format(Number(1234.5), "dec"), "1,234.5");
+  maskfmt::load_locale("en");
+}
+
+// load_locale takes every name Locale::get takes and makes that locale current.
+TEST(LoadLocale, TakesEveryNameThatGetTakes) {
+  struct Case {
+    const char* name;
+    const char* key;      // the key Locale::get gives
+    const char* decimal;  // what the current locale's "dec" writes for 1234.5
+  };
+  const Case cases[] = {
+      {"de-CH", "de-CH", "1\u2019234.5"}, {"de_DE.UTF-8", "de", "1.234,5"},
+      {"pt-BR", "pt-BR", "1.234,5"},      {"C", "en", "1,234.5"},
+      {"FR", "fr", "1\u202F234,5"},
+  };
+  for (const Case& c : cases) {
+    maskfmt::load_locale(c.name);
+    EXPECT_EQ(maskfmt::format(Number(1234.5), "dec"), c.decimal) << c.name;
+    EXPECT_EQ(Locale::get(c.name).key(), c.key) << c.name;
+    EXPECT_EQ(maskfmt::format(Number(1234.5), "dec"),
+              Locale::get(c.name).format(Number(1234.5), "dec"))
+        << c.name;
+  }
+  // A locale of the pack brings its named formats and currency with it.
+  maskfmt::load_locale("de-CH");
+  EXPECT_EQ(maskfmt::format(Number(1234.5), "std"),
+            Locale::get("de-CH").format(Number(1234.5), "std"));
+  EXPECT_EQ(maskfmt::named_format("std"), *Locale::get("de-CH").named_format("std"));
+  // A defined locale becomes current by its tag.
+  maskfmt::LocaleOverrides o;
+  o.symbols = {{SymbolKey::group, "_"}};
+  Locale::define("x-load-test", Locale::get("en"), o);
+  maskfmt::load_locale("X-LOAD-TEST");
+  EXPECT_EQ(maskfmt::format(Number(1234567), "# ##0."), "1_234_567");
+  // An unknown name changes nothing.
+  EXPECT_EQ(error_of([] { maskfmt::load_locale("xx"); }),
+            "unknown_locale: Locale xx is not supported (available: ar de en es fr ru zh quv)");
+  EXPECT_EQ(maskfmt::format(Number(1234567), "# ##0."), "1_234_567");
   maskfmt::load_locale("en");
 }
 

@@ -229,9 +229,10 @@ TEST(Parse, KindsOfResults) {
       // The largest float, which shows rounded up beyond the float range.
       {"1.8E308", "0.0E0", "en", false,
        "error: parse error at 0: the value is beyond the range of a float"},
-      // A named format is the current locale's (en here), as for format.
+      // A named format is the reading locale's own, as for format.
       {"26%", "pct", "en", false, "$0.26000"},
-      {"26%", "pct", "de", true, "$0.26000"},
+      {"26\u00A0%", "pct", "de", true, "$0.26000"},
+      {"1.234,50\u00A0\u20AC", "STD", "de", true, "EUR$1234.50000"},
   });
   // The largest float shows rounded up beyond the float range, and reads back as itself.
   const std::string largest = std::string("179769313486232") + std::string(294, '0');

@@ -1,4 +1,4 @@
-// The locale record: state after installation, load_locale, quv, observers.
+// The locale record: state after installation, load_builtin_locale, quv, observers.
 #include <string>
 #include <vector>
 
@@ -37,7 +37,7 @@ TEST_F(Record, AfterInstallationEnglishIsCurrent) {
 // The record holds the entry's own tables: a change made inside them after load_locale shows
 // through the record, as it would not through a copy.
 TEST_F(Record, FieldsReferToTheEntryTablesNotCopies) {
-  load_locale("de");
+  load_builtin_locale("de");
   const LocaleRecord& r = record();
   LocaleEntry* de = record().list()->find("de");
   ASSERT_NE(de, nullptr);
@@ -101,7 +101,7 @@ TEST_F(Record, LoadLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    load_locale(c.name);
+    load_builtin_locale(c.name);
     const LocaleRecord& r = record();
     EXPECT_EQ(r.locale(), c.name);  // kept as passed
     EXPECT_EQ(r.language(), c.name);
@@ -117,13 +117,13 @@ TEST_F(Record, LoadLocale) {
 }
 
 TEST_F(Record, ArabicUsesTheArabSymbols) {
-  load_locale("ar");
+  load_builtin_locale("ar");
   EXPECT_EQ(record().symbols(), &find_locale("ar")->system("arab")->symbols);
   EXPECT_EQ(record().symbols()->get(SymbolKey::minus_sign), "\u061C-");
 }
 
 TEST_F(Record, UnknownLocaleFailsAndChangesNothing) {
-  load_locale("de");
+  load_builtin_locale("de");
   const LocaleRecord& r = record();
   const SymbolTable* symbols = r.symbols();
   int notified = 0;
@@ -133,7 +133,7 @@ TEST_F(Record, UnknownLocaleFailsAndChangesNothing) {
   for (const char* name : {"xx", "", "english", "en-US"}) {
     SCOPED_TRACE(name);
     try {
-      load_locale(name);
+      load_builtin_locale(name);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), "Locale " + std::string(name) + " is not supported");
@@ -217,7 +217,7 @@ TEST_F(Record, QuvTablesAreIndependentOfEnglish) {
   const SystemTables& en = own_tables("en");
   EXPECT_EQ(en.symbols.get(SymbolKey::decimal), ".");
   EXPECT_EQ(en.formats.find("dec"), "# ##0.###");
-  load_locale("quv");
+  load_builtin_locale("quv");
   EXPECT_EQ(record().symbols()->get(SymbolKey::decimal), "!");
 }
 
@@ -228,7 +228,7 @@ TEST_F(Record, ObserversRunInTheOrderOfTheSteps) {
     record().observe(static_cast<LocaleField>(f),
                      [&](LocaleField field) { seen.push_back(locale_field_name(field)); });
   }
-  load_locale("ru");
+  load_builtin_locale("ru");
   const std::vector<std::string_view> want = {
       "numbering-system", "currency", "currency-names", "locale", "language",
       "lang-name",        "symbols",  "formats",        "digits", "fin-digits"};
@@ -241,18 +241,18 @@ TEST_F(Record, ObserversSeeTheNewValueAndEveryAssignment) {
                                   [&](LocaleField) { locales.push_back(record().locale()); });
   int group_changes = 0;
   record().observe(LocaleField::symbols, [&](LocaleField) { ++group_changes; });
-  load_locale("de");
-  load_locale("de");  // the same value again still notifies
+  load_builtin_locale("de");
+  load_builtin_locale("de");  // the same value again still notifies
   // A change inside a table notifies nobody.
   record().list()->find("quv")->system("latn")->symbols.set(SymbolKey::group, "_");
   record().unobserve(id);
-  load_locale("fr");
+  load_builtin_locale("fr");
   EXPECT_EQ(locales, (std::vector<std::string>{"de", "de"}));
   EXPECT_EQ(group_changes, 3);
 }
 
 TEST_F(Record, InstallationBuildsANewRecord) {
-  load_locale("zh");
+  load_builtin_locale("zh");
   const SymbolTable* old_symbols = record().symbols();
   int calls = 0;
   record().observe(LocaleField::locale, [&](LocaleField) { ++calls; });
@@ -266,7 +266,7 @@ TEST_F(Record, InstallationBuildsANewRecord) {
 }
 
 TEST_F(Record, InstallationKeepsARecordThatCarriesCldr) {
-  load_locale("es");
+  load_builtin_locale("es");
   record().cldr = std::make_shared<int>(1);
   install_locale_data();
   EXPECT_EQ(record().locale(), "es");

@@ -327,6 +327,48 @@ TEST(LocaleDefine, Errors) {
             "Locale nl-BE is already defined or in use");
 }
 
+// Symbols that would make texts unreadable or ambiguous are refused, naming the symbol.
+TEST(LocaleDefine, RefusesUnreadableSymbols) {
+  struct Case {
+    std::vector<std::pair<SymbolKey, std::string>> symbols;
+    std::string numbering_system;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{SymbolKey::group, ""}}, "", "Symbol group of locale x-sym is empty"},
+      {{{SymbolKey::plus_sign, ""}}, "", "Symbol plusSign of locale x-sym is empty"},
+      {{{SymbolKey::decimal, ","}},
+       "",
+       "Symbol decimal \",\" of locale x-sym equals symbol group: numbers would read ambiguously"},
+      {{{SymbolKey::group, "."}, {SymbolKey::decimal, "."}},
+       "",
+       "Symbol decimal \".\" of locale x-sym equals symbol group: numbers would read ambiguously"},
+      {{{SymbolKey::minus_sign, "1"}},
+       "",
+       "Symbol minusSign \"1\" of locale x-sym is made of digits"},
+      {{{SymbolKey::group, "00"}}, "", "Symbol group \"00\" of locale x-sym is made of digits"},
+      // The digits of the locale's numbering system are digits too.
+      {{{SymbolKey::group, "\u0661"}},
+       "arab",
+       "Symbol group \"\u0661\" of locale x-sym is made of digits"},
+  };
+  const Locale en = Locale::get("en");
+  for (const Case& c : cases) {
+    LocaleOverrides o;
+    o.symbols = c.symbols;
+    o.numbering_system = c.numbering_system;
+    EXPECT_EQ(error_of([&] { Locale::define("x-sym", en, o); }), c.message) << c.message;
+  }
+  EXPECT_THROW(Locale::get("x-sym"), maskfmt::Error);  // nothing was registered
+  // Symbols that only contain digits beside other text are readable.
+  LocaleOverrides fine;
+  fine.symbols = {{SymbolKey::group, "\u2019"}, {SymbolKey::exponential, "x10^"}};
+  const Locale l = Locale::define("x-sym-fine", en, fine);
+  EXPECT_EQ(maskfmt::parse("1\u2019234.50", "# ##0.00", "x-sym-fine").money().text(),
+            "$1234.50000");
+  EXPECT_EQ(l.format(Number(12345.0), "0.0E0"), "1.2x10^4");
+}
+
 TEST(LocaleDefine, ThreadsDefineDistinctLocales) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

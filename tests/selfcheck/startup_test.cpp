@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eval/runtime.h"
+#include "locale/record.h"
 #include "maskfmt/locale.h"
 #include "selfcheck/selfcheck.h"
 #include "startup/embedded_checks.h"
@@ -82,7 +83,7 @@ TEST(Startup, ExitPaths) {
        "*** Script Error: undefined-name has no value\n*** Where: ???\n",
        false},
       {"an error of the core ends loading",
-       {{"core", [](Runtime&) { maskfmt::load_locale("xx"); }, "", "", true}},
+       {{"core", [](Runtime&) { maskfmt::load_builtin_locale("xx"); }, "", "", true}},
        StartupStatus::error,
        254,
        0,

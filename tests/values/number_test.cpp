@@ -81,6 +81,71 @@ TEST(IntegerNumbers, EveryIntegerTypeIsExact) {
   EXPECT_EQ(to_float(Number(std::numeric_limits<std::int64_t>::min())), -0x1p63);
 }
 
+TEST(Accessors, ReadTheirKindOnly) {
+  struct Case {
+    const char* what;
+    std::string error;
+  };
+  const Number i(7), f(1.5), p(percent(0.25)), m(Money(150, "EUR"));
+  const std::string script = "Script Error: Number::";
+  const Case cases[] = {
+      {"integer of float", error_of([&] { (void)f.integer(); })},
+      {"magnitude of money", error_of([&] { (void)m.integer_magnitude(); })},
+      {"sign of percent", error_of([&] { (void)p.integer_negative(); })},
+      {"fits_int32 of float", error_of([&] { (void)f.fits_int32(); })},
+      {"real of integer", error_of([&] { (void)i.real(); })},
+      {"real of money", error_of([&] { (void)m.real(); })},
+      {"money of float", error_of([&] { (void)f.money(); })},
+  };
+  const std::string expected[] = {
+      script + "integer: the value is float!, not integer! [invalid-arg]",
+      script + "integer_magnitude: the value is money!, not integer! [invalid-arg]",
+      script + "integer_negative: the value is percent!, not integer! [invalid-arg]",
+      script + "fits_int32: the value is float!, not integer! [invalid-arg]",
+      script + "real: the value is integer!, not float! or percent! [invalid-arg]",
+      script + "real: the value is money!, not float! or percent! [invalid-arg]",
+      script + "money: the value is float!, not money! [invalid-arg]",
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k)
+    EXPECT_EQ(cases[k].error, expected[k]) << cases[k].what;
+  try {
+    (void)f.integer();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::bad_argument);
+  }
+  EXPECT_EQ(i.integer(), 7);
+  EXPECT_EQ(p.real(), 0.25);
+  EXPECT_EQ(m.money().code(), "EUR");
+}
+
+TEST(Equality, SameKindAndValue) {
+  struct Case {
+    Number a, b;
+    bool equal;
+  };
+  Money minus_zero = Money(0, "EUR");
+  minus_zero.negative = true;
+  const Case cases[] = {
+      {Number(2), Number(std::uint64_t{2}), true},
+      {Number(-2), Number(2), false},
+      {Number(2), Number(2.0), false},  // kinds differ
+      {Number(0.5), Number(percent(0.5)), false},
+      {Number(percent(0.5)), Number(percent(0.5)), true},
+      {Number(nan), Number(nan), false},
+      {Number(0.0), Number(-0.0), true},
+      {Number(Money(150, "EUR")), Number(Money(150, "eur")), true},
+      {Number(Money(150, "EUR")), Number(Money(150, "CHF")), false},
+      {Number(Money(150, "EUR")), Number(Money(150)), false},
+      {Number(Money(-150, "EUR")), Number(Money(150, "EUR")), false},
+      {Number(minus_zero), Number(Money(0, "EUR")), true},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(cases[k].a == cases[k].b, cases[k].equal) << k;
+    EXPECT_EQ(cases[k].b == cases[k].a, cases[k].equal) << k;
+    EXPECT_EQ(cases[k].a != cases[k].b, !cases[k].equal) << k;
+  }
+}
+
 TEST(ToFloat, AllKinds) {
   struct Case {
     Number n;
