@@ -3,10 +3,12 @@
 // ICU is a benchmark-only dependency; the differences are explained in docs/locales.md.
 //
 // usage: cldr_vs_icu            exit status 0; one line per difference, then a summary
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,6 +34,10 @@ std::string icu_text(const char* tag, const char* format, double value, std::str
     f.reset(icu::NumberFormat::createCurrencyInstance(locale, status));
   }
   if (U_FAILURE(status) || !f) return "(ICU error)";
+  // CLDR's minimumGroupingDigits, which the legacy formatter leaves at 1 unless asked.
+  if (auto* d = dynamic_cast<icu::DecimalFormat*>(f.get())) {
+    d->setAttribute(UNUM_MINIMUM_GROUPING_DIGITS, UNUM_MINIMUM_GROUPING_DIGITS_AUTO, status);
+  }
   // The currency of the locale as the pack has it: ICU's legacy formatter of a language
   // without region has none.
   if (name == "std") {
@@ -76,6 +82,35 @@ int main() {
                       theirs.c_str());
         }
       }
+    }
+  }
+  // Amounts in currencies other than the locale's own: their digits, spacing and separators.
+  struct Money {
+    const char* tag;
+    const char* code;
+    double value;
+  };
+  const Money amounts[] = {
+      {"ja", "EUR", 1234.5},     {"bg", "JPY", 1234},       {"es-MX", "EUR", 1234.5},
+      {"de-CH", "EUR", 1234.5},  {"de-CH", "JPY", 1234.5},  {"en-IN", "BHD", 1234.5},
+      {"fr-CA", "USD", -1234.5}, {"pt-CV", "CVE", 12345.5}, {"pt-CV", "EUR", 12345.5},
+      {"ko", "USD", 1234.5},     {"id", "USD", 1234.5},     {"sr-Latn", "KWD", 2}};
+  for (const Money& a : amounts) {
+    const maskfmt::Locale locale = maskfmt::Locale::get(a.tag);
+    const auto units = static_cast<std::int64_t>(a.value * 100000);
+    std::string ours;
+    try {
+      ours = locale.format(maskfmt::Number(maskfmt::Money(units, a.code)), "std");
+    } catch (const maskfmt::Error& e) {
+      ours = "(error: " + e.message() + ")";
+    }
+    const std::string theirs = icu_text(a.tag, "std", a.value, a.code);
+    if (ours == theirs) {
+      ++same;
+    } else {
+      ++differ;
+      std::printf("%s\tstd\t%s$%.10g\tours «%s»\tICU «%s»\n", a.tag, a.code, a.value, ours.c_str(),
+                  theirs.c_str());
     }
   }
   std::printf("%d texts agree, %d differ\n", same, differ);

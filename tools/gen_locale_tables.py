@@ -200,6 +200,9 @@ def currency_data(tree):
                 if key != "name" and key not in PLURAL_KEYS:
                     fail("currency %s: unknown plural count %s" % (code, key))
                 data.setdefault(key, text)
+            elif child.tag in ("decimal", "group"):
+                # The separators of amounts in this currency (pt-CV writes 12 345$50 CVE).
+                data.setdefault(child.tag, text)
             elif child.tag == "symbol":
                 if alt is None:
                     data.setdefault("std", text)
@@ -328,14 +331,20 @@ def write_currencies(trees):
 #     f CODE digits rounding cashDigits cashRounding    currency fractions
 #     l FROM TO                                         likely subtags of language-region tags
 #     a FROM TO                                         language aliases
+#     z RANGES                                          code points of the Unicode categories
+#                                                       S and Z ("24-24 2b-2b ..."), which the
+#                                                       currency spacing tests
 #   A locale block holds the lines in which it differs from its resolved parent:
 #     ns ID | native ID | finance ID | currency CODE | name TEXT
+#     mingroup N                                        minimum grouping digits
+#     spacing TEXT                                      the currency spacing's insertBetween
 #     s SYSTEM KEY VALUE                                number symbol of a numbering system
 #                                                       (currencyDecimal and currencyGroup:
 #                                                       the separators of amounts of money)
 #     m SYSTEM NAME MASK                                named format (dec pct std acct)
 #     c CODE KEY VALUE                                  currency texts (symbol narrow name
-#                                                       zero one two few many other)
+#                                                       zero one two few many other) and
+#                                                       separators (decimal group)
 #     p CATEGORY RULE                                   plural rule with its samples; a block
 #                                                       with p lines replaces all of them
 
@@ -353,6 +362,15 @@ def locale_own_data(tree):
     data = {}
     numbers = tree.find("numbers")
     if numbers is not None:
+        for element in numbers.findall("minimumGroupingDigits"):
+            if element.get("alt") is None and element.text:
+                data["mingroup"] = element.text.strip()
+        for element in numbers.findall("currencyFormats"):
+            if element.get("numberSystem", "latn") != "latn":
+                continue
+            between = element.find("currencySpacing/beforeCurrency/insertBetween")
+            if between is not None and between.text:
+                data["spacing"] = between.text
         for element in numbers.findall("defaultNumberingSystem"):
             if element.get("alt") is None:
                 data["ns"] = element.text
@@ -457,6 +475,12 @@ def pattern_to_mask(pattern, accounting=False):
     mask = convert(positive)
     if accounting and negative.strip().startswith("(") or (accounting and "(" in negative):
         return "(" + mask + ")"
+    # CLDR writes a negative number as "-" before the whole pattern unless a negative pattern
+    # says otherwise: where text comes before the digits ("¤#,##0.00", "%#,##0"), a sign place
+    # in front keeps the minus there ("-₹12,34,567.89", not "₹-12,34,567.89").
+    first_digit = min((positive.find(c) for c in "#0123456789" if c in positive), default=0)
+    if positive[:first_digit].strip() and (not negative or negative.lstrip().startswith("-")):
+        return "-" + mask
     return mask
 
 
@@ -531,10 +555,15 @@ def write_pack(common, pack_path):
         region = region_of(locale_id)
         if region in region_currency:
             data["currency"] = region_currency[region]
-        if locale_id in plural_rules:
-            data["plural"] = tuple(plural_rules[locale_id])
-        elif locale_id == "root":
-            data["plural"] = (("other", ""),)
+        # The plural rules of a locale are those of its nearest truncation that has any (sr-Latn
+        # and sr-Cyrl-BA take sr's, pt-AO pt's, pt-PT its own), not its parent locale's.
+        data["plural"] = (("other", ""),)
+        parts = locale_id.split("_")
+        while parts:
+            if "_".join(parts) in plural_rules:
+                data["plural"] = tuple(plural_rules["_".join(parts)])
+                break
+            parts.pop()
         resolved[locale_id] = data
         own_flags[locale_id] = data != base
         blocks[locale_id] = block_text(data, base)
@@ -543,7 +572,7 @@ def write_pack(common, pack_path):
     for locale_id in ids:
         resolve(locale_id)
 
-    sup_lines = []
+    sup_lines = ["z\t" + " ".join("%x-%x" % r for r in symbol_space_ranges())]
     for info in supplemental.iterfind("currencyData/fractions/info"):
         digits = info.get("digits", "2")
         rounding = info.get("rounding", "0")
@@ -579,6 +608,19 @@ def write_pack(common, pack_path):
         out.write(header.encode("utf-8"))
         out.write(b"".join(body))
     return 0
+
+
+def symbol_space_ranges():
+    """Ranges of the code points in the Unicode general categories S (symbols) and Z (separators)."""
+    import unicodedata
+    ranges = []
+    for cp in range(0x110000):
+        if unicodedata.category(chr(cp))[0] in "SZ":
+            if ranges and ranges[-1][1] == cp - 1:
+                ranges[-1][1] = cp
+            else:
+                ranges.append([cp, cp])
+    return [tuple(r) for r in ranges]
 
 
 def pack_release(common):

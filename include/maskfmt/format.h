@@ -134,9 +134,8 @@ std::string_view legend();
 //     ".5" for "0.5") and trailing zeros of the fraction with the decimal separator when
 //     nothing else follows it ("1234" for "# ##0.00"), leading zeros of the exponent;
 //   - the plus sign of a "+" place may be left out.
-// Strict mode accepts only the exact bytes format writes for the value, except that a run of
-// four "$" may show any plural form of the currency's name (format chooses the form from the
-// value before rounding, so "1 US dollars" is what 0.999 gives through "0 $$$$").
+// Strict mode accepts only the exact bytes format writes for the value, a run of four "$" only
+// in the plural form of the number the text shows ("1 US dollar" for "0 $$$$").
 //
 // Errors are ParseError (a "Syntax Error"): "parse error at 6: expected a digit or the group
 // separator '.'", with the byte offset in the text. Where literal text that looks like digits or

@@ -104,7 +104,8 @@ class Locale {
   // ErrorCode::unknown_locale: "Locale xx is not supported (available: ar de en ...)" when no
   // locale has the language.
   static Locale get(std::string_view name);
-  // The keys of the available locales in list order: ar de en es fr ru zh quv.
+  // The name of every available locale, each once, as get() accepts it and key() gives it:
+  // ar de en es fr ru zh quv, then every locale of the pack (de-CH, pt-BR, sr-Latn, ...).
   static std::vector<std::string_view> available();
 
   // A locale made at run time from a base locale with some of its data changed, registered

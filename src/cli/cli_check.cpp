@@ -10,6 +10,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
+#include "selfcheck/selfcheck.h"
 #include "startup/startup.h"
 
 namespace maskfmt::cli {
@@ -26,12 +27,14 @@ constexpr const char* usage_text =
     "  x: 1234.5\n"
     "  \"1,234.50\" = format x \"# ##0.00\"\n"
     "  \"$1,234.50\" = format x 'std      \"money in en\"\n"
-    "Prints the report of every failed test (\"ASSERTION FAILED!\" and the steps of the\n"
-    "expression), or the text of the error that ended the run. Prints nothing when every test\n"
+    "Every test of the FILEs runs on its own. A test that comes out false or none prints\n"
+    "FILE:LINE: and its report (\"ASSERTION FAILED!\" and the steps of the expression); a test\n"
+    "that raises an error, or a line that cannot be read, prints FILE:LINE: and the error's\n"
+    "text. Either way the run goes on with the next test. Prints nothing when every test\n"
     "passes.\n"
     "\n"
-    "Exit status: 0 every test passed, 1 a test failed, 254 an error ended the run,\n"
-    "             2 bad usage or a FILE that cannot be read\n";
+    "Exit status: 0 every test passed, 1 a test failed, 254 an error ended the loading of the\n"
+    "             modules, 2 bad usage or a FILE that cannot be read\n";
 
 constexpr CommandSpec spec{"check", usage_text, {}, 0, CommandSpec::any};
 
@@ -77,17 +80,17 @@ int check_command(Args args) {
     if (!text) return 2;
     app::Module list;
     list.name = "test list " + std::string(path);
-    list.checks_source = std::move(*text);
-    list.local_checks = true;
+    // Each test of a user's list runs on its own: a failure or an error names the file and
+    // line, and the next test runs.
+    const std::string name = path == "-" ? "(standard input)" : std::string(path);
+    list.install = [name, source = std::move(*text)](script::Runtime& rt) {
+      selfcheck::run_test_list(rt, source, name);
+    };
     modules.push_back(std::move(list));
   }
   script::Runtime rt;
   PrintableStream out(stdout);
   const app::StartupResult result = app::run_startup(rt, modules, out);
-  // Which of the user's lists the error came from (a built-in module's error needs no note).
-  if (result.status == app::StartupStatus::error && result.module.starts_with("test list ")) {
-    out << "*** in the " << result.module << '\n';
-  }
   return app::exit_status_of(result);
 }
 

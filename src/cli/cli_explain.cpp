@@ -8,6 +8,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
+#include "cli/cli_parse.h"
 #include "format/explain.h"
 #include "locale/record.h"
 #include "maskfmt/locale.h"
@@ -39,18 +40,19 @@ constexpr CommandSpec spec{"explain", usage_text, options, 1, 1};
 int explain_command(Args args) {
   ParsedArgs parsed;
   if (const std::optional<int> status = parse_args(spec, args, parsed)) return *status;
+  std::string locale = "en";
   try {
     install_locale_data();
-    std::string locale = "en";
     if (const std::optional<std::string_view> given = parsed.value("locale")) {
-      locale = resolve_locale_key(*given);
+      locale = locale_option(*given);
     }
-    if (locale != "testing") load_locale(locale);
+    if (is_builtin_locale(locale)) load_locale(locale);
   } catch (const Error& e) {
     report_error("explain", e.message());
     return 2;
   }
-  const engine::MaskExplanation e = engine::explain_format(parsed.operands[0]);
+  const engine::MaskExplanation e =
+      engine::explain_format(parsed.operands[0], is_builtin_locale(locale) ? "" : locale);
   write_out(printable(engine::explanation_text(e), LineFeed::keep));
   return e.error ? 1 : 0;
 }

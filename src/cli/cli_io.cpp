@@ -134,11 +134,12 @@ void LineResults::fail(long long line, std::string_view message) {
   out += '\n';
 }
 
-void LineResults::answer(long long line, const std::function<void()>& produce) {
+void LineResults::answer(long long line, const std::function<void()>& produce,
+                         const std::function<std::string()>& where) {
   try {
     produce();
   } catch (const Error& e) {
-    fail(line, e.message());
+    fail(line, where ? where() + e.message() : e.message());
   } catch (const std::bad_alloc&) {
     fail(line, "not enough memory");
   }

@@ -77,8 +77,10 @@ struct LineResults {
 
   void fail(long long line, std::string_view message);
   // Runs produce, which appends one answer to `out`; a failure becomes its error line instead
-  // (produce appends nothing when it fails). Flushes once enough output is pending.
-  void answer(long long line, const std::function<void()>& produce);
+  // (produce appends nothing when it fails), its message after where() when given ("field 2: ").
+  // Flushes once enough output is pending.
+  void answer(long long line, const std::function<void()>& produce,
+              const std::function<std::string()>& where = {});
   // Writes the pending output; false once standard output fails.
   bool flush();
 };

@@ -1,5 +1,6 @@
 // maskfmt locales [--all]: lists the locales, one per line: the key, a tab, the language's own
 // name, and a note for the pseudo-locale and the engine's test locale.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -48,7 +49,12 @@ int locales_command(Args args) {
   if (parsed.flag("all")) {
     out += "testing\tthe formatting engine's test locale\n";
     if (const LocalePack* pack = LocalePack::instance()) {
+      // A tag that means another locale (de-DE is de) is that locale's, listed once.
+      const std::vector<std::string_view>& names = available_locale_names();
       for (const LocalePack::Listed& listed : pack->listing()) {
+        if (builtin_locales().find(listed.tag) != nullptr ||
+            std::find(names.begin(), names.end(), listed.tag) == names.end())
+          continue;
         out += listed.tag;
         out += '\t';
         out += listed.name;

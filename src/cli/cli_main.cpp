@@ -44,7 +44,9 @@ void usage(std::FILE* out) {
   }
   std::fputs(
       "\nRun 'maskfmt COMMAND --help' for the options of one command, 'maskfmt --version'\n"
-      "for the version.\n",
+      "for the version.\n"
+      "\nResults are written as the mask makes them: its literal text as given, control\n"
+      "characters included. Messages show control characters as \\xHH.\n",
       out);
 }
 

@@ -45,6 +45,13 @@ int usage_error(const CommandSpec& spec, std::initializer_list<std::string_view>
   return 2;
 }
 
+// An unknown option that is most likely a value: names the way to pass it, without the usage.
+int value_hint(const CommandSpec& spec, std::string_view arg) {
+  report_error(spec.name, std::string("unknown option ") + std::string(arg) +
+                              " (a value that starts with \"-\" goes after \"--\")");
+  return 2;
+}
+
 }  // namespace
 
 std::optional<std::string_view> ParsedArgs::value(std::string_view long_name) const {
@@ -65,10 +72,12 @@ bool ParsedArgs::flag(std::string_view long_name) const {
 std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& parsed) {
   parsed = ParsedArgs{};
   std::size_t i = 0;
+  bool ended_by_marker = false;
   for (; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--") {
       ++i;
+      ended_by_marker = true;
       break;
     }
     if (!looks_like_option(arg)) break;
@@ -80,7 +89,7 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
       if (option == nullptr) return usage_error(spec, {"unknown option --", name});
       std::string_view value;
       if (eq != std::string_view::npos) {
-        if (!option->takes_value) {
+        if (!option->takes_value && !option->value_optional) {
           return usage_error(spec, {"option --", name, " takes no value"});
         }
         value = arg.substr(eq + 1);
@@ -98,7 +107,9 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
       const OptionSpec* option = find_short(spec, arg[k]);
       if (option == nullptr) {
         // The first letter unknown: the whole argument is named, since it may be a value
-        // that was meant as an operand ("-EUR$1.29").
+        // that was meant as an operand ("-EUR$1.29"); one longer than a letter gets the way to
+        // write it rather than the usage.
+        if (k == 1 && arg.size() > 2) return value_hint(spec, arg);
         if (k == 1) return usage_error(spec, {"unknown option ", arg});
         return usage_error(spec, {"unknown option -", arg.substr(k, 1)});
       }
@@ -122,6 +133,15 @@ std::optional<int> parse_args(const CommandSpec& spec, Args args, ParsedArgs& pa
     return 0;
   }
   parsed.operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  if (!ended_by_marker) {
+    // A "--" after the first operand still ends the options (there are none after it).
+    for (auto it = parsed.operands.begin(); it != parsed.operands.end(); ++it) {
+      if (*it == "--") {
+        parsed.operands.erase(it);
+        break;
+      }
+    }
+  }
   if (parsed.operands.size() < spec.min_operands) return usage_error(spec, {"missing argument"});
   if (parsed.operands.size() > spec.max_operands) {
     return usage_error(spec, {"unexpected argument ", parsed.operands[spec.max_operands]});

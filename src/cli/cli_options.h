@@ -11,13 +11,18 @@
 // Accepted forms: "-l de", "-lde", "--locale de", "--locale=de"; flags "-a", "--all"; short
 // flags may be grouped ("-al de"). Every command also takes "-h" and "--help", which print its
 // usage on standard output (exit status 0). Options come first: "--" or the first operand ends
-// them, so a value or mask that starts with "-" after them stays an operand. An argument that
-// starts with "-" and then a character that begins no option name (a digit, ".", "#", "$", or
-// nothing: "-1.5", "-0.0", "-# ##0", "-") is an operand too.
+// them, so a value or mask that starts with "-" after them stays an operand. The first "--"
+// ends the options wherever it stands, also after operands, and is dropped
+// ("format dec -- -EUR$1.29" formats -EUR$1.29). An argument that starts with "-" and then a
+// character that begins no option name (a digit, ".", "#", "$", or nothing: "-1.5", "-0.0",
+// "-# ##0", "-") is an operand too.
 //
 // Bad usage (an unknown option, an option without its value, too few or too many operands)
 // prints "maskfmt COMMAND: MESSAGE" and the usage on standard error (exit status 2):
 //   maskfmt format: unknown option -x
+// An unknown option that looks like a value ("-EUR$1.29", "-inf": more than one letter after
+// "-" and no option of the command to start it) gets a hint instead of the usage:
+//   maskfmt read: unknown option -inf (a value that starts with "-" goes after "--")
 //
 // To add an option to a command, add a row to its OptionSpec table and read it from ParsedArgs;
 // to add a command, give it a CommandSpec and call parse_args first thing (see cli_commands.h).
@@ -38,6 +43,9 @@ struct OptionSpec {
   char short_name;             // 'l' for -l; 0 when the option has only a long name
   std::string_view long_name;  // "locale" for --locale; the name ParsedArgs is asked by
   bool takes_value;            // -l VALUE; false for a flag such as --all
+  // A flag that may carry a value in the form --name=VALUE only (--header, --header=2); the
+  // value is empty when none was given.
+  bool value_optional = false;
 };
 
 // What a command accepts.

@@ -26,6 +26,7 @@ constexpr const char* usage_text =
     "locale, one column per value, aligned by display width (wide CJK characters take two\n"
     "columns; right-to-left text is isolated so that it keeps its direction). MASK is a mask or\n"
     "one of the names dec sci eng pct std acct, which take each locale's own named format.\n"
+    "The cells hold the results as the mask makes them, its literal text as given.\n"
     "Default values: 1234567.891 -0.5 0 0.005 EUR$1234.5 1.#INF\n"
     "  -l, --locale LOCALES  comma-separated locales instead of the built-in ones (de,fr_CH,ZH)\n"
     "  -a, --all             every locale, the formatting engine's test locale included\n"
@@ -66,7 +67,7 @@ std::vector<std::string> locales_of(const ParsedArgs& parsed) {
     while (true) {
       const std::size_t comma = rest.find(',');
       const std::string_view one = rest.substr(0, comma);
-      if (!one.empty()) keys.push_back(resolve_locale_key(one));
+      if (!one.empty()) keys.push_back(locale_option(one));
       if (comma == std::string_view::npos) break;
       rest.remove_prefix(comma + 1);
     }
@@ -85,7 +86,8 @@ std::string language_of(std::string_view key) {
   if (key == "quv") return "Quv";
   if (key == "testing") return "testing";
   const LocaleEntry* entry = find_locale(key);
-  return entry != nullptr ? std::string(entry->lang_name) : std::string();
+  if (entry != nullptr) return std::string(entry->lang_name);
+  return std::string(Locale::get(key).language_name());
 }
 
 bool has_right_to_left(std::string_view s) {
@@ -273,7 +275,11 @@ int preview_command(Args args) {
       Cell cell;
       try {
         if (!row_mask) raise(Category::user, row_error);
-        cell.text = format_number_with_mask(read_number(v), *row_mask, key);
+        const Number value = read_number(v);
+        // A pack locale's money formats take the digits of each value's currency.
+        cell.text = is_format_name(mask) && key != "testing" && !is_builtin_locale(key)
+                        ? Locale::get(key).format(value, mask)
+                        : format_number_with_mask(value, *row_mask, key);
       } catch (const Error& e) {
         cell = {e.message(), true};
         all_ok = false;

@@ -155,7 +155,19 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
   m.plural = data.plural;
   m.plural_rules = data.plural_rules;
   m.default_currency = data.currency;
+  m.currency_spacing = data.currency_spacing;
   m.resolve();
+  m.min_grouping = data.min_grouping;
+  if (m.min_grouping > 1) m.ungrouped = ungrouped_copy(m);
+  for (const LocaleData::CurrencySeparators& seps : data.currency_separators) {
+    auto variant = std::make_shared<CharMaps>(m);
+    variant->by_currency.clear();
+    if (!seps.decimal.empty()) variant->finance.set(MapKey::decimal, seps.decimal);
+    if (!seps.group.empty()) variant->finance.set(MapKey::group, seps.group);
+    variant->resolve();
+    if (variant->ungrouped) variant->ungrouped = ungrouped_copy(*variant);
+    m.by_currency.emplace_back(seps.code, std::move(variant));
+  }
 }
 
 // The registry of resolved locales. Entries are never removed or replaced, so pointers handed
@@ -278,6 +290,15 @@ const ResolvedLocale* define_resolved_locale(LocaleData data) {
 
 const CharMaps& build_charmap(std::string_view locale) {
   const ResolvedLocale* r = find_resolved_locale(locale);
+  // Any other spelling of a locale ("de_CH.UTF-8", "sr_RS@latin") means the locale that
+  // Locale::get finds for it.
+  if (r == nullptr && !locale.empty()) {
+    try {
+      r = &resolved_of(Locale::get(locale));
+    } catch (const Error&) {
+      r = nullptr;  // the engine's own message below
+    }
+  }
   if (r == nullptr) {
     raise(ErrorCode::unknown_locale, Category::user, "Unsupported locale " + std::string(locale));
   }
@@ -300,6 +321,26 @@ const CharMaps& charmaps_for(std::string_view locale) {
 const CharMaps& update_charmap() {
   ensure_locale_data();
   return charmaps_for(locale_record().locale());
+}
+
+std::optional<Plural> plural_category(const CharMaps& maps, const CurrencyQuery& query) {
+  // Not-a-number and infinity have no plural operands: they take the general form.
+  if ((maps.plural == nullptr && maps.plural_rules == nullptr) || query.special) return {};
+  PluralOperands op;
+  op.n = query.n;
+  op.i = query.i;
+  op.v = query.visible_fraction;
+  op.c = op.e = query.base;
+  return maps.plural != nullptr ? maps.plural(op) : maps.plural_rules->select(op);
+}
+
+std::optional<std::string_view> currency_name_form(const CurrencyEntry& entry,
+                                                   std::optional<Plural> category) {
+  std::optional<std::string_view> text;
+  if (category) text = entry.get(plural_key(*category));
+  if (!text) text = entry.get(CurrencyKey::other);
+  if (!text) text = entry.get(CurrencyKey::name);
+  return text;
 }
 
 std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query) {
@@ -329,13 +370,8 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
     raise(ErrorCode::unknown_currency, Category::user,
           "Currency " + std::string(query.code) + " has no names in locale " + maps.name);
   }
-  std::optional<Plural> category;
-  // Not-a-number and infinity have no plural operands: they take the general form.
-  if (size == 4 && (maps.plural != nullptr || maps.plural_rules != nullptr) && !query.special) {
-    const PluralOperands op = operands_of(query.number, query.visible_fraction, query.base);
-    category = maps.plural != nullptr ? maps.plural(op) : maps.plural_rules->select(op);
-  }
-  return currency_text_of(*entry, size, category);
+  return currency_text_of(*entry, size,
+                          size == 4 ? plural_category(maps, query) : std::optional<Plural>());
 }
 
 std::string_view currency_text_of(const CurrencyEntry& entry, int size,
@@ -352,10 +388,8 @@ std::string_view currency_text_of(const CurrencyEntry& entry, int size,
     case 3:
       break;
     default:
-      if (category) text = entry.get(plural_key(*category));
-      if (!text) text = entry.get(CurrencyKey::other);
-      if (!text) text = entry.get(CurrencyKey::name);
       // An entry without any name form (ar BGL) shows the code rather than nothing.
+      text = currency_name_form(entry, category);
       break;
   }
   return text ? *text : entry.code();
@@ -404,6 +438,18 @@ void CharMaps::resolve() {
     all_short[c] = true;
     for (const Glyph& g : glyphs[c]) all_short[c] = all_short[c] && g.size != Glyph::too_long;
   }
+}
+
+std::shared_ptr<const CharMaps> ungrouped_copy(const CharMaps& maps) {
+  auto copy = std::make_shared<CharMaps>(maps);
+  copy->ungrouped = nullptr;
+  copy->min_grouping = 1;
+  copy->default_.set(MapKey::group, "");
+  if (copy->finance.present[static_cast<int>(MapKey::group)]) copy->finance.set(MapKey::group, "");
+  if (copy->superscript.present[static_cast<int>(MapKey::group)])
+    copy->superscript.set(MapKey::group, "");
+  copy->resolve();
+  return copy;
 }
 
 std::string_view localize_char(const CharMaps& maps, Context context, char c) {

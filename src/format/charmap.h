@@ -10,9 +10,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "locale/locale_data.h"
 #include "locale/record.h"
@@ -84,6 +87,28 @@ struct CharMaps {
   const PluralRuleSet* plural_rules = nullptr;  // the rule text's rules, when plural is nullptr
   std::string default_currency;                 // code used for values without currency
 
+  // Minimum grouping (locales of the pack): a number with fewer whole digits than the first
+  // group size plus min_grouping is written through `ungrouped`, the same maps without group
+  // separators. nullptr where every grouped number shows its separators.
+  int min_grouping = 1;
+  std::shared_ptr<const CharMaps> ungrouped;
+  // The text put between a currency text and a digit next to it when the currency text's
+  // character there is neither a symbol nor a space ("EUR 1,234.50", but "€1,234.50"); empty
+  // for none.
+  std::string currency_spacing;
+  // The maps whose currency texts decide the spacing, when these maps write other texts (the
+  // parser's marked copy); nullptr for these maps themselves.
+  const CharMaps* text_maps = nullptr;
+  // Maps for amounts of a currency whose separators differ from the locale's (pt-CV's CVE).
+  std::vector<std::pair<std::string, std::shared_ptr<const CharMaps>>> by_currency;
+  // The maps of amounts in a currency: by_currency's entry for it, else these maps.
+  const CharMaps& for_currency(std::string_view code) const {
+    for (const auto& [c, maps] : by_currency) {
+      if (c == code) return *maps;
+    }
+    return *this;
+  }
+
   // The text of a key in a context: the context table's entry, else `default`'s, else the
   // mask character itself. One lookup: the three answers are resolved when the maps are built.
   std::string_view localize(Context context, int key) const {
@@ -118,6 +143,10 @@ struct CharMaps {
   bool latin_digits = false;
 };
 
+// A copy of maps whose group separators write nothing, in every context (see
+// CharMaps::ungrouped); the copy has no `ungrouped` of its own.
+std::shared_ptr<const CharMaps> ungrouped_copy(const CharMaps& maps);
+
 // The text of a mask character in a context: localize_char(maps, Context::none, '.') is the
 // locale's decimal separator. Empty for a character without a key (see map_key_of), which a
 // caller copies as it is.
@@ -126,7 +155,8 @@ std::string_view localize_char(const CharMaps& maps, Context context, char c);
 // The values a currency text depends on, from the current formatting call.
 struct CurrencyQuery {
   std::string_view code;  // ISO code of the currency to show
-  double number = 0;      // the value formatted, before scaling and rounding
+  double n = 0;           // the number shown, rounded as written (plural operand n)
+  double i = 0;           // its whole part (plural operand i)
   int visible_fraction = 0;
   int base = 0;          // exponent base shown (0 without exponent)
   bool special = false;  // not-a-number or infinity: no plural category
@@ -137,6 +167,13 @@ struct CurrencyQuery {
 // code; 4 the full name in the plural form of the amount, else `other`, else `name`, else the
 // code. Throws a user Error when the locale lists no names for the currency.
 std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query);
+// The plural category of the number a query shows under the locale's cardinal rule; none for a
+// locale without a rule (quv) and for not-a-number and infinity.
+std::optional<Plural> plural_category(const CharMaps& maps, const CurrencyQuery& query);
+// The name form of a category: the form of the category, else `other`, else `name`; none for
+// an entry without any name form.
+std::optional<std::string_view> currency_name_form(const CurrencyEntry& entry,
+                                                   std::optional<Plural> category);
 
 // The choice behind get_currency, for one currency entry and a run of size 1 to 4: the plural
 // category picks the full name's form (none: the general form). Formatting and parsing both

@@ -555,7 +555,19 @@ void run(FormatState& st, const Number& value) {
   if (!prepared) regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
   regroup(ex, m.groups_exp, m.max[idx(Scope::exp)]);
 
-  if (m.full_name) st.visible_fraction = visible_fraction_digits(st);
+  if (st.maps.ungrouped != nullptr && m.groups_whole.size() >= 2) {
+    // Minimum grouping: too few whole digits for the first separator to show.
+    int digits = 0;
+    for (const char c : whole) digits += c >= '0' && c <= '9';
+    if (digits < m.groups_whole[0] + st.maps.min_grouping) {
+      st.wants_ungrouped = true;
+      return;
+    }
+  }
+  if (m.full_name) {
+    st.visible_fraction = visible_fraction_digits(st);
+    set_shown_number(st);
+  }
 
   // Merging, segment by segment in mask order.
   st.scope = Scope::whole;
@@ -645,9 +657,16 @@ void set_fixed_period(MaskAnalysis& m) {
   if (m.fractional() && m.got_exp == 0) m.fixed_period = Period{m, 0, 0}.value();
 }
 
-void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
-                             std::string& out) {
-  if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out)) return;
+void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
+                             const CharMaps& locale_maps, std::string& out,
+                             std::optional<Plural>* category) {
+  if (category != nullptr) category->reset();
+  // Amounts of a currency with separators of its own go through that currency's maps.
+  const CharMaps& maps = !locale_maps.by_currency.empty() && value.is_money() && mask.currency
+                             ? locale_maps.for_currency(value.money().code())
+                             : locale_maps;
+  if (mask.direct_fixed && maps.ungrouped == nullptr && write_direct_fixed(value, mask, maps, out))
+    return;
   std::unique_ptr<Scratch> local;  // only for a nested call
   if (scratch.busy) local = std::make_unique<Scratch>();
   Scratch& s = local ? *local : scratch;
@@ -655,8 +674,15 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask, cons
   OutBuf buf(s.text);
   FormatState st{mask,   maps, buf, 0,     {}, Context::none, Scope::whole, s.split,
                  s.work, 0,    0,   false, 0};
+  st.category_out = category;
   try {
     run(st, value);
+    if (st.wants_ungrouped) {
+      s.busy = false;
+      format_number_with_mask(value, mask, *maps.ungrouped, out, category);
+      return;
+    }
+    if (st.spacing_count > 0) insert_currency_spacing(st);
   } catch (...) {
     s.busy = false;  // the caller's string has not been touched
     throw;

@@ -8,7 +8,9 @@
 // capacity), so the engine is reentrant and may run on many threads at once.
 #pragma once
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,13 @@ class OutBuf {
     return p_;
   }
   void end_write(char* p) { p_ = p; }
+  // Inserts text at a byte offset of what was written so far.
+  void insert(std::size_t at, std::string_view v) {
+    room(v.size());
+    std::memmove(begin_ + at + v.size(), begin_ + at, static_cast<std::size_t>(p_ - begin_) - at);
+    std::memcpy(begin_ + at, v.data(), v.size());
+    p_ += v.size();
+  }
   std::string_view view() const { return {begin_, static_cast<std::size_t>(p_ - begin_)}; }
 
  private:
@@ -90,8 +99,20 @@ struct FormatState {
   std::string& work;  // scratch of the significant merge
   int base = 0;
   int visible_fraction = 0;  // fraction digits the result shows (plural operand v)
-  bool special = false;      // formatting not-a-number or infinity
-  char sign_override = 0;    // for special values: '+', '-' or 0 for no sign (NaN)
+  // The number the result shows, rounded as written (plural operands n and i): 0.999 through
+  // "0" shows 1, 22 through one significant digit shows 20.
+  double shown_n = 0, shown_i = 0;
+  bool special = false;    // formatting not-a-number or infinity
+  char sign_override = 0;  // for special values: '+', '-' or 0 for no sign (NaN)
+  // Where the plural category of a full currency name goes, when the caller wants it.
+  std::optional<Plural>* category_out = nullptr;
+  // Set when the maps' minimum grouping wants the number written without group separators:
+  // nothing has been written then, and the caller formats again through the ungrouped maps.
+  bool wants_ungrouped = false;
+  // Output offsets right after currency texts that end with neither a symbol nor a space:
+  // where a digit follows, the currency spacing goes there (see CharMaps::currency_spacing).
+  std::array<std::size_t, 4> spacing_at{};
+  int spacing_count = 0;
 
   // The sign that a sign place shows now: the exponent's after the exponent marker, else the
   // mantissa's; 0 when there is none (not-a-number).
@@ -102,10 +123,20 @@ struct FormatState {
   char mantissa_sign() const { return special ? sign_override : split.sign[0]; }
 };
 
+// The mask of a named format of a locale for a value: a money format of a pack locale with the
+// digits of the value's currency ("std" of ja shows cents for EUR, none for JPY). The view stays
+// valid until this thread asks again. Throws "Unknown format name: xyz".
+std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
+                            const Number& value);
+// The masks a money format of a pack locale may take for any currency, its own first; only
+// its own mask for other formats and locales.
+std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name);
+
 // Formats a value through an analysed mask with the given maps, appending to out. Throws the
-// engine's errors; on failure out is left as it was.
+// engine's errors; on failure out is left as it was. With category set, it receives the plural
+// category of the last full currency name written ("$$$$"), none when there is none.
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
-                             std::string& out);
+                             std::string& out, std::optional<Plural>* category = nullptr);
 
 // Formats through a mask given as text, analysed once per thread for the masks used recently
 // (a small set of the last few); appends to out as format_number_with_mask does.
@@ -146,7 +177,15 @@ int merge_mask(FormatState& st, Scope scope);
 // MaskAnalysis::bare_fixed): what merging its segments in mask order writes.
 void merge_bare_fixed(FormatState& st);
 
+// Puts the currency spacing at the noted places after currency texts that a digit follows.
+void insert_currency_spacing(FormatState& st);
+
 // The fraction digits the result will show, from the prepared strings (before merging).
 int visible_fraction_digits(const FormatState& st);
+// Sets st.shown_n and st.shown_i from the prepared strings (before merging) and
+// st.visible_fraction: the whole digits, the first visible fraction digits, times 10^base. A
+// whole part past 15 digits stands in as 10^15 plus its last 15 digits, which keeps every
+// remainder a plural rule takes and exceeds every bound it compares with.
+void set_shown_number(FormatState& st);
 
 }  // namespace maskfmt::engine

@@ -10,6 +10,7 @@
 
 #include "format/display_width.h"
 #include "format/mask.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -141,8 +142,8 @@ void add_summary(MaskExplanation& e, const MaskAnalysis& a) {
         "fraction digits");
   } else {
     e.summary.push_back(
-        "significant mode (no decimal separator): the figures count significant digits and "
-        "the value places the decimal point");
+        "significant mode (no decimal separator): the required figures count significant "
+        "digits and the value places the decimal point");
   }
   std::string whole = "whole part: " + plural(a.max[0], "digit place", "digit places") + ", " +
                       std::to_string(a.min[0]) + " required";
@@ -174,11 +175,24 @@ void add_summary(MaskExplanation& e, const MaskAnalysis& a) {
     if (a.multiplier != 0)
       r += " (after the value is multiplied by " + std::to_string(a.multiplier) + ")";
     e.summary.push_back(r);
+  } else if (a.fractional()) {
+    // With an exponent the mantissa is rounded to the fraction figures of the mask.
+    std::string r = "rounding: half to even, the mantissa to " +
+                    plural(a.max[1], "fraction digit", "fraction digits");
+    if (a.rounding[1] > 1) r += ", the last ones to a multiple of " + shortest(a.rounding[1]);
+    e.summary.push_back(r);
   } else {
-    const int digits = a.max[0] + (a.fractional() ? a.max[1] : 0);
-    std::string r =
-        "rounding: half to even, to " + plural(digits, "significant digit", "significant digits");
-    const double rd = a.rounding[a.fractional() ? 1 : 0];
+    // Significant mode rounds to the required digits; "#" places show the zeros that the
+    // rounding leaves ("# ##0" writes 1234.5 as 1,000).
+    const int digits = a.min[0];
+    std::string r = digits == 0
+                        ? std::string(
+                              "rounding: half to even, to no significant digit (a value shows "
+                              "as 0 or as the power of ten above it)")
+                        : "rounding: half to even, to " +
+                              plural(digits, "significant digit", "significant digits") +
+                              " (the required ones)";
+    const double rd = a.rounding[0];
     if (rd > 1) r += ", the last ones to a multiple of " + shortest(rd);
     e.summary.push_back(r);
   }
@@ -375,11 +389,15 @@ MaskExplanation explain_mask(std::string_view mask) {
   return e;
 }
 
-MaskExplanation explain_format(std::string_view mask_or_name) {
+MaskExplanation explain_format(std::string_view mask_or_name, std::string_view locale) {
   if (!is_format_name(mask_or_name)) return explain_mask(mask_or_name);
   std::string mask;
+  std::string key(locale_record().locale());
   try {
-    mask = named_format(mask_or_name);
+    if (!locale.empty()) key = resolve_locale_tag(locale);
+    // The engine's test locale has no named formats of its own: it takes the current locale's.
+    mask = locale.empty() || key == "testing" ? named_format(mask_or_name)
+                                              : mask_of(mask_or_name, locale);
   } catch (const Error& err) {
     MaskExplanation e;
     e.mask = mask_or_name;
@@ -387,8 +405,7 @@ MaskExplanation explain_format(std::string_view mask_or_name) {
     return e;
   }
   MaskExplanation e = explain_mask(mask);
-  e.named =
-      "named format " + std::string(mask_or_name) + " of " + std::string(locale_record().locale());
+  e.named = "named format " + std::string(mask_or_name) + " of " + key;
   return e;
 }
 

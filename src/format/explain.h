@@ -42,7 +42,8 @@ MaskExplanation explain_mask(std::string_view mask);
 
 // Explains a text as format() takes it: a word of ASCII letters is a named format of the current
 // locale, explained through its mask; anything else is a mask.
-MaskExplanation explain_format(std::string_view mask_or_name);
+// With a locale (as Locale::get names it), a named format is that locale's own.
+MaskExplanation explain_format(std::string_view mask_or_name, std::string_view locale = {});
 
 // The explanation as lines of text, each ended by "\n": the mask, the error with a caret under
 // the offending character, one line per part, the summary, the named format and the warnings.

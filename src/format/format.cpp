@@ -3,6 +3,7 @@
 // locale_object.cpp.
 #include "maskfmt/format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "format/engine.h"
+#include "locale/locale_data.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 
 namespace maskfmt {
@@ -131,10 +134,14 @@ std::string_view named_mask(const FormatTable& formats, std::string_view name) {
 }
 
 // The mask of a named format in the locale that formats: the resolved locale of a name, or
-// the current locale (empty name), whose formats are the record's.
+// the current locale (empty name), whose formats are the record's. With a value, a money
+// format of a pack locale takes the digits of the value's currency.
 std::string_view named_in(std::string_view name, std::string_view locale,
-                          const engine::ResolvedLocale& resolved) {
-  if (!locale.empty()) return named_mask(resolved.data.formats, name);
+                          const engine::ResolvedLocale& resolved, const Number* value = nullptr) {
+  if (!locale.empty()) {
+    return value != nullptr ? engine::named_mask(resolved, name, *value)
+                            : named_mask(resolved.data.formats, name);
+  }
   const FormatTable* formats = locale_record().formats();
   if (formats == nullptr) unknown_format(name);
   return named_mask(*formats, name);
@@ -143,8 +150,9 @@ std::string_view named_in(std::string_view name, std::string_view locale,
 // The mask a text stands for in the locale that formats: its named format when the text is a
 // name, else the text itself.
 std::string_view mask_in(std::string_view mask_or_name, std::string_view locale,
-                         const engine::ResolvedLocale& resolved) {
-  return is_format_name(mask_or_name) ? named_in(mask_or_name, locale, resolved) : mask_or_name;
+                         const engine::ResolvedLocale& resolved, const Number* value = nullptr) {
+  return is_format_name(mask_or_name) ? named_in(mask_or_name, locale, resolved, value)
+                                      : mask_or_name;
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
@@ -242,7 +250,7 @@ std::string format_named(const Number& value, std::string_view name, std::string
   std::string out;
   // The locale is checked before the name, so an unknown locale is reported first.
   const engine::ResolvedLocale& r = resolved_by_name(locale);
-  const std::string_view mask = named_in(name, locale, r);
+  const std::string_view mask = named_in(name, locale, r, &value);
   engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
   return out;
 }
@@ -250,7 +258,7 @@ std::string format_named(const Number& value, std::string_view name, std::string
 std::string format(const Number& value, std::string_view mask_or_name, std::string_view locale) {
   std::string out;
   const engine::ResolvedLocale& r = resolved_by_name(locale);
-  const std::string_view mask = mask_in(mask_or_name, locale, r);
+  const std::string_view mask = mask_in(mask_or_name, locale, r, &value);
   engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
   return out;
 }

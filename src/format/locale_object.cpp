@@ -1,5 +1,7 @@
 // Locale objects: a handle on a resolved locale (found by name or tag, or defined at run time
 // over a base locale), its data, and formatting through it without the current locale.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,58 @@ namespace engine {
 
 const ResolvedLocale& resolved_of(const Locale& locale) noexcept {
   return *locale.impl_;
+}
+
+// The mask of a named format of a locale for a value: a money format of a pack locale takes
+// the digits of the value's currency ("std" of ja for EUR shows cents, for JPY none).
+std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
+                            const Number& value) {
+  const std::optional<std::string_view> found = locale.data.formats.find(name);
+  if (!found)
+    raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+  if (locale.data.money_bases.empty() || !value.is_money() || value.money().currency == 0)
+    return *found;
+  const std::string_view code = value.money().code();
+  if (key_equal(code, locale.data.currency)) return *found;
+  const std::string* base = nullptr;
+  for (const auto& [n, mask] : locale.data.money_bases) {
+    if (key_equal(n, name)) base = &mask;
+  }
+  if (base == nullptr) return *found;
+  // The masks this thread made last, one per locale, format and currency.
+  struct Made {
+    const ResolvedLocale* locale = nullptr;
+    const std::string* base = nullptr;
+    std::string code, mask;
+  };
+  thread_local std::array<Made, 8> made;
+  thread_local std::size_t next = 0;
+  for (const Made& m : made) {
+    if (m.locale == &locale && m.base == base && m.code == code) return m.mask;
+  }
+  Made& m = made[next];
+  next = (next + 1) % made.size();
+  m.locale = &locale;
+  m.base = base;
+  m.code = std::string(code);
+  m.mask = money_mask_with_digits(*base, code, key_equal(name, "cash"));
+  return m.mask;
+}
+
+std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name) {
+  std::vector<std::string> out;
+  const std::optional<std::string_view> own = locale.data.formats.find(name);
+  if (!own) return out;
+  out.emplace_back(*own);
+  for (const auto& [n, base] : locale.data.money_bases) {
+    if (!key_equal(n, name)) continue;
+    // Currencies of every fraction CLDR gives: none, two, three and four digits, and cash steps.
+    for (const char* code : {"JPY", "EUR", "BHD", "CLF", "CHF", "SEK"}) {
+      std::string mask = money_mask_with_digits(base, code, key_equal(name, "cash"));
+      if (std::find(out.begin(), out.end(), mask) == out.end()) out.push_back(std::move(mask));
+    }
+  }
+  return out;
 }
 
 }  // namespace engine
@@ -261,7 +315,7 @@ void load_locale(std::string_view name) {
 }
 
 std::vector<std::string_view> Locale::available() {
-  return builtin_locales().keys();
+  return available_locale_names();
 }
 
 std::string_view Locale::key() const {
@@ -308,14 +362,7 @@ std::string Locale::format(const Number& value, std::string_view mask_or_name) c
 
 void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
   std::string_view mask = mask_or_name;
-  if (is_format_name(mask_or_name)) {
-    const std::optional<std::string_view> found = impl_->data.formats.find(mask_or_name);
-    if (!found) {
-      raise(ErrorCode::unknown_format, Category::user,
-            "Unknown format name: " + std::string(mask_or_name));
-    }
-    mask = *found;
-  }
+  if (is_format_name(mask_or_name)) mask = engine::named_mask(*impl_, mask_or_name, value);
   engine::format_with_mask_text(value, mask, impl_->maps, out);
 }
 

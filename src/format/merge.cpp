@@ -1,10 +1,13 @@
 // Merging: the text outside the digit ranges (signs, currency, percent, exponent marker,
 // decimal separator, literal text) and the digit ranges themselves, every produced character
 // going through the character maps.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "format/engine.h"
+#include "locale/pack.h"
 
 namespace maskfmt::engine {
 
@@ -313,7 +316,69 @@ int merge_significant(FormatState& st, bool dry) {
   return fraction_digits;
 }
 
+// The code point that starts s (first) or ends it (last); 0 for an empty text.
+char32_t edge_code_point(std::string_view s, bool last) {
+  if (s.empty()) return 0;
+  std::size_t i = 0;
+  if (last) {
+    i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  }
+  const auto b = static_cast<unsigned char>(s[i]);
+  const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  char32_t cp = len == 1 ? b : b & (0x3F >> (len - 1));
+  for (int k = 1; k < len && i + static_cast<std::size_t>(k) < s.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+  return cp;
+}
+
+// Whether a currency text's edge takes the spacing: neither a symbol nor a space.
+bool spaced_edge(std::string_view text, bool last) {
+  const LocalePack* pack = LocalePack::instance();
+  return pack != nullptr && !text.empty() && !pack->symbol_or_space(edge_code_point(text, last));
+}
+
+// Whether s starts (or, with at_end, ends) with a digit as the maps write digits.
+bool digit_edge(const CharMaps& maps, std::string_view s, bool at_end) {
+  if (s.empty()) return false;
+  const char c = at_end ? s.back() : s.front();
+  if (c >= '0' && c <= '9') return true;
+  for (const Context context : {Context::none, Context::finance}) {
+    for (int d = 0; d < 10; ++d) {
+      const std::string_view t = maps.localize(context, d);
+      if (!t.empty() && (at_end ? s.ends_with(t) : s.starts_with(t))) return true;
+    }
+  }
+  return false;
+}
+
+// A currency text in a locale with currency spacing: the spacing before it when a digit ends
+// the output so far, and the place after it noted for a digit that may follow.
+void write_spaced_currency(FormatState& st, int run, const CurrencyQuery& q,
+                           std::string_view text) {
+  // The parser's marked maps write markers: the real texts decide.
+  const std::string_view real =
+      st.maps.text_maps != nullptr ? get_currency(*st.maps.text_maps, run, q) : text;
+  if (!st.special && digit_edge(st.maps, st.out.view(), true) && spaced_edge(real, false)) {
+    st.out += st.maps.currency_spacing;
+  }
+  st.out += text;
+  if (!st.special && spaced_edge(real, true) &&
+      st.spacing_count < static_cast<int>(st.spacing_at.size())) {
+    st.spacing_at[static_cast<std::size_t>(st.spacing_count++)] = st.out.view().size();
+  }
+}
+
 }  // namespace
+
+void insert_currency_spacing(FormatState& st) {
+  for (int k = st.spacing_count; k-- > 0;) {
+    const std::size_t at = st.spacing_at[static_cast<std::size_t>(k)];
+    if (digit_edge(st.maps, st.out.view().substr(at), false)) {
+      st.out.insert(at, st.maps.currency_spacing);
+    }
+  }
+}
 
 void merge_text(FormatState& st, int start, int end) {
   const MaskAnalysis& m = st.mask;
@@ -354,8 +419,16 @@ void merge_text(FormatState& st, int start, int end) {
         }
         [[fallthrough]];  // a "$" run that opens no fraction here writes a currency
       case TokenKind::currency: {
-        const CurrencyQuery q{st.curr_name, st.number, st.visible_fraction, st.base, st.special};
-        st.out += get_currency(st.maps, static_cast<int>(t.size()), q);
+        const int run = static_cast<int>(t.size());
+        const CurrencyQuery q{st.curr_name,        st.shown_n, st.shown_i,
+                              st.visible_fraction, st.base,    st.special};
+        const std::string_view text = get_currency(st.maps, run, q);
+        if (st.maps.currency_spacing.empty()) {
+          st.out += text;
+        } else {
+          write_spaced_currency(st, run, q, text);
+        }
+        if (run >= 4 && st.category_out != nullptr) *st.category_out = plural_category(st.maps, q);
         break;
       }
       case TokenKind::sign:
@@ -420,6 +493,39 @@ int visible_fraction_digits(const FormatState& st) {
     return std::min(static_cast<int>(st.split.frac.size()), m.max[idx(Scope::frac)]);
   }
   return merge_significant(const_cast<FormatState&>(st), true);
+}
+
+void set_shown_number(FormatState& st) {
+  constexpr std::uint64_t limit = 1000000000000000;  // 10^15
+  std::uint64_t whole = 0;
+  bool wide = false;
+  // The strings are reversed: the most significant character is the last one.
+  const std::string& w = st.split.whole;
+  for (auto it = w.rbegin(); it != w.rend(); ++it) {
+    if (*it < '0' || *it > '9') continue;
+    whole = whole * 10 + static_cast<std::uint64_t>(*it - '0');
+    if (whole >= limit) {
+      whole %= limit;
+      wide = true;
+    }
+  }
+  double fraction = 0, unit = 1;
+  int left = st.visible_fraction;
+  const std::string& f = st.split.frac;
+  for (auto it = f.rbegin(); it != f.rend() && left > 0; ++it) {
+    if (*it < '0' || *it > '9') continue;
+    unit /= 10;
+    fraction += unit * (*it - '0');
+    --left;
+  }
+  double i = static_cast<double>(whole) + (wide ? 1e15 : 0.0);
+  double n = i + fraction;
+  if (st.mask.got_exp != 0 && st.base != 0) {
+    n *= std::pow(10.0, st.base);
+    i = std::floor(n);
+  }
+  st.shown_n = n;
+  st.shown_i = i;
 }
 
 }  // namespace maskfmt::engine

@@ -293,7 +293,28 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
   const std::string_view mask =
       is_format_name(mask_or_name) ? std::string_view(named) : mask_or_name;
   const auto analysis = engine::program_cache.analysis(mask);
-  return engine::parse_number_with_mask(text, analysis, maps, options);
+  if (!is_format_name(mask_or_name) || locale.empty() || key_equal(locale, "testing") ||
+      builtin_locales().find(locale) != nullptr) {
+    return engine::parse_number_with_mask(text, analysis, maps, options);
+  }
+  // A money format of a pack locale writes each currency with its own digits: a text that the
+  // locale's own mask does not read is read through the other masks the format takes, and kept
+  // when that mask is the one the format writes for the currency read.
+  try {
+    return engine::parse_number_with_mask(text, analysis, maps, options);
+  } catch (const ParseError&) {
+    const engine::ResolvedLocale& resolved = engine::resolved_of(Locale::get(locale));
+    const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
+    for (std::size_t k = 1; k < masks.size(); ++k) {
+      try {
+        const Number value = engine::parse_number_with_mask(
+            text, engine::program_cache.analysis(masks[k]), maps, options);
+        if (engine::named_mask(resolved, mask_or_name, value) == masks[k]) return value;
+      } catch (const ParseError&) {
+      }
+    }
+    throw;
+  }
 }
 
 Number Mask::parse(std::string_view text, std::string_view locale,

@@ -77,6 +77,10 @@ const ParseLocale& parse_locale_for(const CharMaps& maps);
 
 // The text a currency writes for a run of size 1 to 3 (4: the general form) in a locale.
 std::string_view currency_text(const ParseLocale& pl, int size, std::string_view code);
+// The name form a run of four "$" writes for a currency in a plural category (none: the
+// general form).
+std::string_view currency_name_text(const ParseLocale& pl, std::string_view code,
+                                    std::optional<Plural> category);
 // Every name form a run of four "$" may write for a currency (plural forms and name).
 std::vector<std::string_view> currency_name_forms(const ParseLocale& pl, std::string_view code);
 

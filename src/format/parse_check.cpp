@@ -126,8 +126,13 @@ void mark_optional(std::vector<Unit>& units, std::string_view skeleton, const Pa
 class Walker {
  public:
   Walker(std::string_view text, std::size_t end, std::string_view skeleton, std::string_view code,
-         const ParseLocale& pl, bool strict)
-      : text_(text.substr(0, end)), skeleton_(skeleton), code_(code), pl_(pl), strict_(strict) {}
+         const ParseLocale& pl, bool strict, std::optional<Plural> category)
+      : text_(text.substr(0, end)),
+        skeleton_(skeleton),
+        code_(code),
+        pl_(pl),
+        strict_(strict),
+        category_(category) {}
 
   // The length of the unit's text at pos, or -1 when it is not there.
   int match(const Unit& u, std::size_t pos) const {
@@ -147,6 +152,11 @@ class Walker {
       const int size = u.marker - currency_marker + 1;
       if (size < 4) {
         const std::string_view t = currency_text(pl_, size, code_);
+        return rest.starts_with(t) ? static_cast<int>(t.size()) : -1;
+      }
+      if (strict_) {
+        // Only the form format writes for the value.
+        const std::string_view t = currency_name_text(pl_, code_, category_);
         return rest.starts_with(t) ? static_cast<int>(t.size()) : -1;
       }
       int best = -1;
@@ -195,6 +205,7 @@ class Walker {
   std::string_view code_;
   const ParseLocale& pl_;
   bool strict_;
+  std::optional<Plural> category_;
 };
 
 }  // namespace
@@ -205,8 +216,9 @@ CheckResult check_text(std::string_view text, std::size_t begin, std::size_t end
   CheckResult result;
   thread_local std::string skeleton;
   skeleton.clear();
+  std::optional<Plural> category;
   try {
-    format_number_with_mask(value, mask, pl.marked, skeleton);
+    format_number_with_mask(value, mask, pl.marked, skeleton, &category);
   } catch (const Error& e) {
     result.ok = false;
     result.offset = begin;
@@ -225,7 +237,7 @@ CheckResult check_text(std::string_view text, std::size_t begin, std::size_t end
     while (last > first && blank(units[last - 1])) --last;
     mark_optional(units, skeleton, pl);
   }
-  const Walker walker(text, end, skeleton, code, pl, strict);
+  const Walker walker(text, end, skeleton, code, pl, strict, category);
   std::size_t pos = begin;
   std::vector<std::string> skipped;  // optional units passed over at pos
   int run = -1;

@@ -137,7 +137,13 @@ void fill_marked(ParseLocale& pl) {
   for (int size = 1; size <= 4; ++size) {
     m.fixed_texts[static_cast<std::size_t>(size - 1)] = marker_text(currency_marker + size - 1);
   }
+  // Markers stand for any separator text; the skeleton leaves out the group separators that
+  // minimum grouping leaves out, and has the currency spacing where format puts it (decided
+  // on the real currency texts).
+  m.by_currency.clear();
+  m.text_maps = pl.maps;
   m.resolve();
+  if (m.ungrouped) m.ungrouped = ungrouped_copy(m);
 }
 
 void fill_currencies(ParseLocale& pl) {
@@ -241,6 +247,16 @@ std::string_view currency_text(const ParseLocale& pl, int size, std::string_view
       maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
   if (entry == nullptr) return {};
   return currency_text_of(*entry, size, std::nullopt);
+}
+
+std::string_view currency_name_text(const ParseLocale& pl, std::string_view code,
+                                    std::optional<Plural> category) {
+  const CharMaps& maps = *pl.maps;
+  if (maps.fixed_currency) return maps.fixed_texts[3];
+  const CurrencyEntry* entry =
+      maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
+  if (entry == nullptr) return {};
+  return currency_text_of(*entry, 4, category);
 }
 
 std::vector<std::string_view> currency_name_forms(const ParseLocale& pl, std::string_view code) {

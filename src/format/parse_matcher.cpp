@@ -112,12 +112,20 @@ void Matcher::push(std::uint32_t tok, std::uint32_t pos) {
     case Op::currency: {
       const auto s = static_cast<std::size_t>(t.size - 1);
       const std::vector<CurrencyText>& list = pl_.currency[s];
-      if (pos < end_) {
-        const auto b = static_cast<unsigned char>(text_[pos]);
+      // The currency spacing may stand before or after the text (the check that follows
+      // wants it exactly where format puts it).
+      const std::string& spacing = pl_.maps->currency_spacing;
+      const bool spaced_before = !spacing.empty() && starts_with(pos, spacing);
+      for (const std::size_t from :
+           {std::size_t{pos}, spaced_before ? pos + spacing.size() : std::size_t{end_}}) {
+        if (from >= end_) continue;
+        const auto b = static_cast<unsigned char>(text_[from]);
         for (std::uint32_t k = pl_.first[s][b]; k < pl_.first[s][b + 1u]; ++k) {
-          if (starts_with(pos, list[k].text)) {
-            add(static_cast<std::uint32_t>(pos + list[k].text.size()), Capture::currency, k);
-          }
+          if (!starts_with(from, list[k].text)) continue;
+          const std::size_t after = from + list[k].text.size();
+          add(static_cast<std::uint32_t>(after), Capture::currency, k);
+          if (!spacing.empty() && starts_with(after, spacing))
+            add(static_cast<std::uint32_t>(after + spacing.size()), Capture::currency, k);
         }
       }
       if (alts_.size() == first) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "locale/record.h"
 
@@ -28,6 +30,22 @@ struct LocaleData {
   // (de-AT writes 1 234,50 but € 1.234,50); empty for the same.
   std::string currency_decimal, currency_group;
   FormatTable formats;  // named formats of the default numbering system
+  // Money formats that take the digits of the currency formatted rather than those of the
+  // locale's own currency (JPY none, EUR two, BHD three): the name and the mask without a
+  // fraction of its own ("std", "$$# ##0."), completed by money_mask_with_digits. Empty for
+  // locales whose money formats are fixed (the built-in ones). "cash" takes the cash digits.
+  std::vector<std::pair<std::string, std::string>> money_bases;
+  // The fewest whole digits beyond the first group for a group separator to show: 2 writes
+  // 1234 but 12,345 (es); 1 groups from 1,234 on.
+  int min_grouping = 1;
+  // The text between a currency text that ends (or begins) with a letter and a digit next to
+  // it ("EUR 1,234.50"); empty for none.
+  std::string currency_spacing;
+  // Separators of amounts in one currency where they differ (pt-CV writes CVE as 12 345$50).
+  struct CurrencySeparators {
+    std::string code, decimal, group;  // an empty separator keeps the locale's
+  };
+  std::vector<CurrencySeparators> currency_separators;
   const CurrencyNames* currency_names = nullptr;
   PluralRule plural = nullptr;  // cardinal rule; nullptr for none (quv)
   // The cardinal rules read from rule text, used when `plural` is nullptr (pack locales).

@@ -107,6 +107,8 @@ struct Accumulated {
   std::unordered_map<std::string, std::string_view> masks;         // "latn\tstd" → "$$# ##0.00"
   // code → symbol narrow name zero one two few many other (empty: absent)
   std::unordered_map<std::string_view, std::array<std::string_view, 9>> currencies;
+  // code → decimal and group separators of its amounts
+  std::unordered_map<std::string_view, std::array<std::string_view, 2>> separators;
   std::vector<std::pair<std::string_view, std::string_view>> plural;
 };
 
@@ -131,7 +133,9 @@ void apply_block(Accumulated& acc, std::string_view block, const std::string& pa
     std::array<std::string_view, 4> f;
     const std::size_t n = split(line, f);
     const std::string_view kind = f[0];
-    if (kind == "c" && n == 4) {
+    if (kind == "c" && n == 4 && (f[2] == "decimal" || f[2] == "group")) {
+      acc.separators[f[1]][f[2] == "decimal" ? 0 : 1] = f[3];
+    } else if (kind == "c" && n == 4) {
       std::size_t slot = 8;  // other
       for (std::size_t k = 0; k < kCurrencyFields.size(); ++k) {
         if (f[2] == kCurrencyFields[k]) slot = k;
@@ -164,6 +168,7 @@ struct PackStorage {
 // A money mask with the fraction of a currency: the run of "0" after the point becomes
 // `digits` figures, the last of them the rounding increment when there is one ("# ##0.05").
 std::string with_fraction(std::string_view mask, int digits, int rounding) {
+  if (digits < 0 || digits > 9) digits = 2;  // a damaged fraction line
   const std::size_t point = mask.find('.');
   if (point == std::string_view::npos) return std::string(mask);
   std::size_t end = point + 1;
@@ -246,8 +251,30 @@ LocalePack::LocalePack(std::string path) : path_(std::move(path)) {
       likely_.emplace(std::string(f[1]), std::string(f[2]));
     } else if (f[0] == "a" && f.size() == 3) {
       aliases_.emplace(std::string(f[1]), std::string(f[2]));
+    } else if (f[0] == "z" && f.size() == 2) {
+      for (const std::string_view range : fields_of(f[1], ' ')) {
+        const std::size_t dash = range.find('-');
+        if (dash == std::string_view::npos) continue;
+        const auto hex = [](std::string_view t) {
+          return static_cast<char32_t>(std::stoul(std::string(t), nullptr, 16));
+        };
+        symbol_ranges_.emplace_back(hex(range.substr(0, dash)), hex(range.substr(dash + 1)));
+      }
     }
   });
+}
+
+bool LocalePack::symbol_or_space(char32_t cp) const {
+  const auto it = std::upper_bound(symbol_ranges_.begin(), symbol_ranges_.end(), cp,
+                                   [](char32_t c, const auto& r) { return c < r.first; });
+  return it != symbol_ranges_.begin() && cp <= std::prev(it)->second;
+}
+
+std::string money_mask_with_digits(std::string_view base, std::string_view code, bool cash) {
+  const LocalePack* pack = LocalePack::instance();
+  const CurrencyFraction fr = pack != nullptr ? pack->fraction(code) : CurrencyFraction{};
+  return cash ? with_fraction(base, fr.cash_digits, fr.cash_rounding)
+              : with_fraction(base, fr.digits, fr.rounding);
 }
 
 const LocalePack* LocalePack::instance() {
@@ -375,6 +402,15 @@ LocaleData LocalePack::load(std::string_view tag) const {
   d.currency_group = lookup(acc.symbols, "currencyGroup").value_or("");
 
   const CurrencyFraction fr = fraction(d.currency);
+  const std::string mingroup = scalar("mingroup", "1");
+  d.min_grouping = std::clamp(small_int(mingroup), 1, 4);
+  d.currency_spacing = scalar("spacing", "");
+  for (const auto& [code, seps] : acc.separators) {
+    d.currency_separators.push_back(
+        {std::string(code), std::string(seps[0]), std::string(seps[1])});
+  }
+  std::sort(d.currency_separators.begin(), d.currency_separators.end(),
+            [](const auto& a, const auto& b) { return a.code < b.code; });
   const std::string dec = lookup(acc.masks, "dec").value_or("# ##0.###");
   const std::string std_mask = lookup(acc.masks, "std").value_or("$$# ##0.00");
   const std::string acct = lookup(acc.masks, "acct").value_or(std_mask);
@@ -384,9 +420,11 @@ LocaleData LocalePack::load(std::string_view tag) const {
   d.formats.set(FormatGroup::number, "pct", lookup(acc.masks, "pct").value_or("# ##0.%"));
   d.formats.set(FormatGroup::money, "std", with_fraction(std_mask, fr.digits, fr.rounding));
   d.formats.set(FormatGroup::money, "acct", with_fraction(acct, fr.digits, fr.rounding));
+  d.money_bases = {{"acct", with_fraction(acct, 0, 0)}, {"std", with_fraction(std_mask, 0, 0)}};
   if (fr.cash_digits != fr.digits || fr.cash_rounding != fr.rounding) {
     d.formats.set(FormatGroup::money, "cash",
                   with_fraction(std_mask, fr.cash_digits, fr.cash_rounding));
+    d.money_bases.emplace_back("cash", with_fraction(std_mask, 0, 0));
   }
 
   auto storage = std::make_shared<PackStorage>();
@@ -425,11 +463,38 @@ LocaleData LocalePack::load(std::string_view tag) const {
 // ---------------------------------------------------------------------------------------------
 // Resolution
 
+const std::vector<std::string_view>& available_locale_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out = builtin_locales().keys();
+    if (const LocalePack* pack = LocalePack::instance()) {
+      for (const std::string_view tag : pack->tags()) {
+        if (builtin_locales().find(tag) == nullptr && key_equal(resolve_locale_tag(tag), tag))
+          out.push_back(tag);
+      }
+    }
+    return out;
+  }();
+  return names;
+}
+
 std::string resolve_locale_tag(std::string_view name) {
   const LocalePack* pack = LocalePack::instance();
   if (pack == nullptr || name.empty()) return resolve_locale_key(name);
   // Names the built-in resolution handles exactly (keys, "C", "POSIX", testing) stay built-in.
   std::string tag(name.substr(0, name.find_first_of(".@")));
+  // A POSIX modifier that names a script goes after the language: sr_RS@latin → sr-Latn-RS.
+  if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
+    std::string_view modifier = name.substr(at + 1);
+    modifier = modifier.substr(0, modifier.find('.'));
+    static constexpr std::pair<std::string_view, std::string_view> scripts[] = {
+        {"latin", "Latn"}, {"cyrillic", "Cyrl"}, {"devanagari", "Deva"}, {"arabic", "Arab"}};
+    for (const auto& [word, script] : scripts) {
+      if (key_equal(modifier, word)) {
+        const std::size_t end = tag.find_first_of("_-");
+        tag.insert(end == std::string::npos ? tag.size() : end, "-" + std::string(script));
+      }
+    }
+  }
   if (key_equal(tag, "C") || key_equal(tag, "POSIX") || key_equal(tag, "testing") ||
       builtin_locales().find(tag) != nullptr) {
     return resolve_locale_key(name);

@@ -83,6 +83,9 @@ class LocalePack {
 
   // The resolved data of a locale of the pack, read from the file; throws maskfmt::Error.
   LocaleData load(std::string_view tag) const;
+  // Whether a code point is a symbol or a separator (Unicode categories S and Z): a currency
+  // text that ends or begins with one ("€", "$") gets no currency spacing.
+  bool symbol_or_space(char32_t cp) const;
 
  private:
   struct Entry {
@@ -103,12 +106,23 @@ class LocalePack {
   std::map<std::string, std::size_t, KeyLess> index_;
   std::map<std::string, std::string, KeyLess> likely_, aliases_;
   std::map<std::string, CurrencyFraction, KeyLess> fractions_;
+  std::vector<std::pair<char32_t, char32_t>> symbol_ranges_;  // sorted, inclusive
 };
+
+// A money mask with the digits of a currency: the figures after the point become its digits,
+// the last of them its rounding increment when it has one. money_mask_with_digits("$$# ##0.",
+// "BHD", false) → "$$# ##0.000"; with "CHF" and cash → "$$# ##0.05". Without a pack, two digits.
+std::string money_mask_with_digits(std::string_view base, std::string_view code, bool cash);
 
 // The key of the locale nearest to a name among the built-in locales and the pack's: a built-in
 // key ("de" for "de-DE", which has no data of its own), a pack tag ("de-CH" for "de-CH-x-foo",
 // "pt-BR"), or "testing". Without a pack this is resolve_locale_key. Throws resolve_locale_key's
 // "Locale xx is not supported (available: ...)" for a name whose language CLDR lacks.
 std::string resolve_locale_tag(std::string_view name);
+
+// Every locale by the name that resolve_locale_tag gives it, each once: the built-in keys in
+// list order (ar de en es fr ru zh quv), then the pack's tags that resolve to themselves
+// (de-CH, pt-BR; not de-DE, which is de). Built once.
+const std::vector<std::string_view>& available_locale_names();
 
 }  // namespace maskfmt

@@ -22,12 +22,6 @@ constexpr std::size_t no_limit = static_cast<std::size_t>(-1);
 // space), so that each runtime keeps its own and scripts cannot see or change it.
 constexpr std::string_view failures_field = "assert failures";
 
-void count_failure(Runtime& rt) {
-  Value n = rt.get_global(failures_field);
-  std::int64_t count = n.kind == Kind::integer ? n.integer() : 0;
-  rt.set_global(failures_field, script::integer_value(count + 1));
-}
-
 // Pushes a name on the call stack for the time of a call, so that errors raised directly by
 // the C++ entry points name it in "*** Where:" as they do when called from a script.
 struct CallName {
@@ -56,6 +50,19 @@ void collect_set_words(const Value& list, std::vector<std::uint32_t>& out, int d
 }
 
 }  // namespace
+
+void count_failure(Runtime& rt) {
+  Value n = rt.get_global(failures_field);
+  std::int64_t count = n.kind == Kind::integer ? n.integer() : 0;
+  rt.set_global(failures_field, script::integer_value(count + 1));
+}
+
+void bind_check_names(Runtime& rt, const Value& tests) {
+  rt.bind(tests, rt.global());
+  std::vector<std::uint32_t> names;
+  collect_set_words(tests, names, 0, rt);
+  rt.bind_fresh(tests, names);
+}
 
 std::size_t next_newline_of(const Value& list, std::size_t index) {
   const std::vector<Value>& cells = list.series()->cells;
@@ -115,10 +122,7 @@ void run_assert(Runtime& rt, const Value& tests) {
 void run_check_source(Runtime& rt, std::string_view source, bool local_names) {
   Value tests = rt.read(source);
   if (local_names) {
-    rt.bind(tests, rt.global());
-    std::vector<std::uint32_t> names;
-    collect_set_words(tests, names, 0, rt);
-    rt.bind_fresh(tests, names);
+    bind_check_names(rt, tests);
   } else {
     rt.bind_global(tests);
   }

@@ -64,11 +64,33 @@ std::size_t next_newline_of(const Value& list, std::size_t index);
 
 // The number of tests that have failed in this runtime so far (every assert counts).
 int assertion_failures(Runtime& rt);
+// Counts one more failed test.
+void count_failure(Runtime& rt);
+
+// Binds a test list as run_check_source does with local_names: every name that the list
+// assigns (at any depth) becomes local to the list, the others are global.
+void bind_check_names(Runtime& rt, const Value& tests);
 
 // Reads a test list from script text and runs it through assert. With local_names, every name
 // that the list assigns (at any depth) is local to this run, as in the body of a function with
 // no arguments; otherwise assigned names are global.
 void run_check_source(Runtime& rt, std::string_view source, bool local_names = true);
+
+// What run_test_list found.
+struct TestListReport {
+  int tests = 0;   // tests run, and lines the reader refused
+  int failed = 0;  // of those, the ones that failed
+};
+
+// Runs a user's test list: the text of the file `name`, one test per line as for assert (names
+// the list assigns stay local to it). Unlike assert, every failing test is reported with
+// "NAME:LINE: " before its report, and an error of a test (an error it raises, a line the
+// reader refuses, a message that is not new-line-aligned) is that test's failure, reported with
+// its error text; the run goes on with the next test. Every failure counts in
+// assertion_failures. Output of passing tests (print) is written as it comes.
+//   my.checks:2: ASSERTION FAILED!  \n ERROR: [...] check failed with false ...
+//   my.checks:3: *** Math Error: attempt to divide by zero\n*** Where: /
+TestListReport run_test_list(Runtime& rt, std::string_view source, std::string_view name);
 
 // ---- module definitions
 

@@ -36,6 +36,38 @@ void apply(QWidget* widget, const Rect& r) {
   widget->setGeometry(r.x, r.y, r.width, r.height);
 }
 
+// Whether every character of `text` (line breaks aside) advances as far as a space in `font`:
+// only then do the legend's columns line up.
+bool columns_line_up(const QFont& font, const QString& text) {
+  const QFontMetricsF metrics(font);
+  const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
+  for (const QChar c : text) {
+    if (c != QLatin1Char('\n') && metrics.horizontalAdvance(c) != space) return false;
+  }
+  return true;
+}
+
+// The legend's font: the system's fixed-width font when the legend's columns line up in it,
+// else the first installed family in which they do, fixed-pitch families first. (Where no
+// monospace face is installed, the system's choice is a proportional one.)
+QFont legend_font(const QString& text) {
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QString characters;  // each character of the legend once
+  for (const QChar c : text) {
+    if (!characters.contains(c)) characters.append(c);
+  }
+  if (columns_line_up(system, characters)) return system;
+  QStringList families = QFontDatabase::families();
+  std::stable_partition(families.begin(), families.end(),
+                        [](const QString& family) { return QFontDatabase::isFixedPitch(family); });
+  for (const QString& family : families) {
+    QFont candidate(family);
+    candidate.setPointSizeF(system.pointSizeF());
+    if (columns_line_up(candidate, characters)) return candidate;
+  }
+  return system;
+}
+
 }  // namespace
 
 TesterWindow::TesterWindow(const std::vector<LanguageEntry>& languages, const std::string& legend,
@@ -76,7 +108,7 @@ void TesterWindow::build_widgets(const std::vector<LanguageEntry>& languages,
   // Centred vertically, the text keeps half of the box's 40 extra pixels above it, clear of
   // the language row that the box's top edge overlaps.
   legend_box_ = new QLabel(qs(legend), this);
-  legend_box_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  legend_box_->setFont(legend_font(legend_box_->text()));
   legend_box_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   legend_box_->setTextFormat(Qt::PlainText);
   legend_box_->setAutoFillBackground(false);

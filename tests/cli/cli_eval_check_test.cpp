@@ -95,29 +95,42 @@ TEST(CliCheck, RunsTheUsersTestLists) {
       "\"$1,234.50\" = format x 'std \"money in en\"\n");
   const ListFile failing("1 + 1 = 3 \"sum\"\n2 = 2\n");
   const ListFile names("not value? 'x\n");  // the first list's names stayed in it
-  const ListFile broken("1 = 1\n1 / 0\n");
+  const ListFile broken("1 = 1\n1 / 0\n1 = 2\n1'' = 1\n2 = 2\n");
 
   Outcome r = run({"check", passing.path, names.path});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 0);
 
   r = run({"check", passing.path, failing.path});
-  EXPECT_EQ(r.out,
-            "ASSERTION FAILED! sum \n"
-            "ERROR: [1 + 1 = 3] check failed with false \n"
-            "  Reduction log:\n"
-            "    1 + 1                          => 2 \n"
-            "    2 = 3                          => false \n");
+  EXPECT_EQ(r.out, failing.path +
+                       ":1: ASSERTION FAILED! sum \n"
+                       "ERROR: [1 + 1 = 3] check failed with false \n"
+                       "  Reduction log:\n"
+                       "    1 + 1                          => 2 \n"
+                       "    2 = 3                          => false \n");
   EXPECT_EQ(r.status, 1);
 
-  r = run({"check", broken.path, passing.path});
-  EXPECT_EQ(r.out,
-            "*** Math Error: attempt to divide by zero\n*** Where: /\n*** in the test list " +
-                broken.path + "\n");
-  EXPECT_EQ(r.status, 254);
+  // An error, a false test and a line the reader refuses are each their test's failure, named
+  // by file and line; the other tests and lists still run.
+  r = run({"check", broken.path, failing.path});
+  EXPECT_EQ(r.out, broken.path + ":2: *** Math Error: attempt to divide by zero\n*** Where: /\n" +
+                       broken.path + ":3: ASSERTION FAILED!  \n" +
+                       "ERROR: [1 = 2] check failed with false \n"
+                       "  Reduction log:\n"
+                       "    1 = 2                          => false \n" +
+                       broken.path + ":4: *** Syntax Error: invalid integer! at 1'' = 1\n" +
+                       "*** Where: ???\n" + failing.path +
+                       ":1: ASSERTION FAILED! sum \n"
+                       "ERROR: [1 + 1 = 3] check failed with false \n"
+                       "  Reduction log:\n"
+                       "    1 + 1                          => 2 \n"
+                       "    2 = 3                          => false \n");
+  EXPECT_EQ(r.status, 1);
 
   // Standard input as a list; a file that cannot be read is bad usage, nothing runs.
-  EXPECT_EQ(run({"check", "-"}, "1 = 2\n").status, 1);
+  r = run({"check", "-"}, "1 = 1\n1 = 2\n");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "(standard input):2: ASSERTION FAILED!  ");
+  EXPECT_EQ(r.status, 1);
   r = run({"check", passing.path, "/nonexistent/list.checks"});
   EXPECT_EQ(r.err,
             "maskfmt check: cannot read /nonexistent/list.checks: No such file or directory\n");

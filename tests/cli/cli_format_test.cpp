@@ -56,7 +56,7 @@ TEST(CliFormat, Cases) {
       // Standard input: one value per line, CR LF accepted, a last line without line break.
       {{"format", "-l", "ru", "0 $$$$"},
        "21\r\nUSD$21\n\nx\n5",
-       "20 российский рубль\n20 доллар США\n"
+       "20 российских рублей\n20 долларов США\n"
        "error: line 3: empty text (write a number such as 12, -1.5, 12% or EUR$12.50)\n"
        "error: line 4: invalid number! at x\n5 российских рублей\n",
        1},
@@ -74,7 +74,8 @@ TEST(CliFormat, Cases) {
     EXPECT_EQ(r.status, c.status) << shown << r.err;
   }
   EXPECT_EQ(run({"format", "-l", "xx", "0", "1"}).err,
-            "maskfmt format: Locale xx is not supported (available: ar de en es fr ru zh quv)\n");
+            "maskfmt format: Locale xx is not supported (available: ar de en es fr ru zh quv); "
+            "maskfmt locales --all lists every locale\n");
 }
 
 TEST(CliFormat, StreamsLongInput) {

@@ -93,7 +93,8 @@ TEST(CliPreview, BadInputIsRefused) {
        "maskfmt preview: Mask \"abc\" has no place for digits (maskfmt explain shows why)\n"},
       {{"preview", "-l", "xx", "0"},
        2,
-       "maskfmt preview: Locale xx is not supported (available: ar de en es fr ru zh quv)\n"},
+       "maskfmt preview: Locale xx is not supported (available: ar de en es fr ru zh quv); maskfmt "
+       "locales --all lists every locale\n"},
       {{"preview", "-l", ",", "0"}, 2, "maskfmt preview: no locale given\n"},
       {{"preview", "--json", "--csv", "0"}, 2, "maskfmt preview: choose one of --json and --csv\n"},
       {{"preview", "--all", "-l", "de", "0"}, 2, "maskfmt preview: choose one of --all and -l\n"},

@@ -34,6 +34,10 @@ TEST(CliOptions, FormsOfAnOptionWithAValue) {
       {{"format", "--", "-0.0", "-1.5"}, "-1.5\n"},
       {{"format", "-0.0", "-1.5", "1.25"}, "-1.5\n1.2\n"},
       {{"format", "-l", "de", "--", "0.0", "--", "1"}, "error: invalid number! at --\n1,0\n"},
+      // the first "--" ends the options also after the mask or a value
+      {{"format", "dec", "--", "-EUR$1.29"}, "-1.29\n"},
+      {{"format", "0.0", "1", "--", "-2", "--"}, "1.0\n-2.0\nerror: invalid number! at --\n"},
+      {{"parse", "0.0", "--", "-1.5"}, "-$1.50000\n"},
       {{"format", "0.00", "-EUR$1.5"}, "-1.50\n"},
       {{"read", "--", "-EUR$1.5"}, "money! -EUR$1.50000\n"},
       {{"read", "-1.5"}, "float! -1.5\n"},
@@ -63,7 +67,6 @@ TEST(CliOptions, BadUsage) {
       {{"format", "-l"}, "maskfmt format: option -l needs a value"},
       {{"format", "--locale"}, "maskfmt format: option --locale needs a value"},
       {{"format", "-l", "de"}, "maskfmt format: missing argument"},
-      {{"read", "-EUR$1.5"}, "maskfmt read: unknown option -EUR$1.5"},
       {{"read", "1", "2"}, "maskfmt read: unexpected argument 2"},
       {{"eval", "-x", "1"}, "maskfmt eval: unknown option -x"},
       {{"check", "--all"}, "maskfmt check: unknown option --all"},
@@ -73,13 +76,17 @@ TEST(CliOptions, BadUsage) {
       {{"locales", "--", "-a"}, "maskfmt locales: unexpected argument -a"},
       // Locale names: an empty one is an error, an unknown one lists the available ones.
       {{"format", "-l", "", "0", "1"},
-       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv); maskfmt "
+       "locales --all lists every locale"},
       {{"format", "--locale=", "0", "1"},
-       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale name is empty (available: ar de en es fr ru zh quv); maskfmt "
+       "locales --all lists every locale"},
       {{"format", "-l", "xx_XX", "0", "1"},
-       "maskfmt format: Locale xx_XX is not supported (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale xx_XX is not supported (available: ar de en es fr ru zh quv); "
+       "maskfmt locales --all lists every locale"},
       {{"format", "-l", "x\x1b[2J", "0", "1"},
-       "maskfmt format: Locale x\\x1B[2J is not supported (available: ar de en es fr ru zh quv)"},
+       "maskfmt format: Locale x\\x1B[2J is not supported (available: ar de en es fr ru zh quv); "
+       "maskfmt locales --all lists every locale"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);
@@ -90,6 +97,19 @@ TEST(CliOptions, BadUsage) {
   // An unknown option is followed by the command's usage.
   const Outcome r = run({"format", "-x"});
   EXPECT_EQ(r.err.find("usage: maskfmt format"), r.err.find('\n') + 1) << r.err;
+}
+
+// An unknown option that is most likely a value says how to pass it, in one line.
+TEST(CliOptions, ValueTakenForAnOptionNamesTheMarker) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"read", "-EUR$1.5"}, std::vector<std::string>{"format", "-inf"},
+        std::vector<std::string>{"parse", "-nan", "0"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << joined(args);
+    EXPECT_EQ(r.out, "") << joined(args);
+    EXPECT_EQ(r.err, "maskfmt " + args[0] + ": unknown option " + args[1] +
+                         " (a value that starts with \"-\" goes after \"--\")\n");
+  }
 }
 
 TEST(CliOptions, HelpAmongTheOptions) {

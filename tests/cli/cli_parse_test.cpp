@@ -64,7 +64,8 @@ TEST(CliParse, Cases) {
       {{"parse", "-l", "xx", "0", "1"}, "", "", 2},
   });
   EXPECT_EQ(run({"parse", "-l", "xx", "0", "1"}).err,
-            "maskfmt parse: Locale xx is not supported (available: ar de en es fr ru zh quv)\n");
+            "maskfmt parse: Locale xx is not supported (available: ar de en es fr ru zh quv); "
+            "maskfmt locales --all lists every locale\n");
   EXPECT_EQ(run({"parse", "--help"}).status, 0);
 }
 

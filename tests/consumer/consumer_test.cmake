@@ -73,10 +73,16 @@ foreach(program consumer table)
   check_output(${WORK_DIR}/pc/${program} ${program})
 endforeach()
 
-# The README shows the first program as its library example: keep the two the same.
+# docs/library.md shows the first program and what it prints as the library's example: keep
+# them the same.
 file(READ ${SOURCE_DIR}/consumer.cpp program)
-file(READ ${TREE}/README.md readme)
-string(FIND "${readme}" "${program}" at)
+file(READ ${SOURCE_DIR}/consumer_expected.txt expected)
+file(READ ${TREE}/docs/library.md page)
+string(FIND "${page}" "${program}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "README.md does not show tests/consumer/project/consumer.cpp as it is")
+  message(FATAL_ERROR "docs/library.md does not show tests/consumer/project/consumer.cpp as it is")
+endif()
+string(FIND "${page}" "It prints:\n\n```\n${expected}```" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "docs/library.md does not show what the program prints as it is")
 endif()

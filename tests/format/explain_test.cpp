@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "format/display_width.h"
@@ -191,3 +192,42 @@ TEST_F(Explain, AnyTextIsExplainedAndConverted) {
 }
 
 }  // namespace
+
+// Every count the rounding line states is the one format applies: the significant digits of a
+// mask without ".", the fraction digits of an exponent's mantissa. 123456789.123456 has no zero
+// among its first 15 digits, so the digits format shows, less leading and trailing zeros, are
+// exactly the significant ones it rounds to.
+TEST_F(Explain, RoundingAgreesWithFormat) {
+  maskfmt::install_locale_data();
+  const char* const masks[] = {"0",       "00",    "#0",        "##0",  "# ##0", "0 000",  "000",
+                               "#00",     "0E0",   "00E0",      "#0E0", "0.0E0", "0.00E0", "0.##E0",
+                               "##0.0E3", "0.0x0", "0.#####E0", "#",    "# ###"};
+  const std::regex significant("to (\\d+) significant digits?");
+  const std::regex mantissa("the mantissa to (\\d+) fraction digits?");
+  for (const char* mask : masks) {
+    const std::string text = explanation_text(explain_mask(mask));
+    std::smatch m;
+    const std::string shown = maskfmt::format(maskfmt::Number(123456789.123456), mask, "en");
+    if (std::regex_search(text, m, significant)) {
+      std::string digits;
+      for (const char c : shown.substr(0, shown.find('E'))) {
+        if (c >= '0' && c <= '9') digits += c;
+      }
+      digits.erase(0, digits.find_first_not_of('0'));
+      digits.erase(digits.find_last_not_of('0') + 1);
+      EXPECT_EQ(digits.size(), std::stoul(m[1])) << mask << ": " << shown << "\n" << text;
+    } else if (std::regex_search(text, m, mantissa)) {
+      const std::size_t point = shown.find('.');
+      const std::size_t end = shown.find_first_of("E\u00D7", point);
+      const std::size_t fraction = point == std::string::npos ? 0 : end - point - 1;
+      EXPECT_EQ(fraction, std::stoul(m[1])) << mask << ": " << shown << "\n" << text;
+    } else {
+      // No significant digit: the value shows as 0 or a power of ten.
+      EXPECT_NE(text.find("to no significant digit"), std::string::npos) << mask << "\n" << text;
+      EXPECT_EQ(shown, "0") << mask;
+      EXPECT_EQ(maskfmt::format(maskfmt::Number(98765), mask, "en").find_first_not_of("1,0"),
+                std::string::npos)
+          << mask;
+    }
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,19 @@ TEST(LocaleObject, UnknownNamesFail) {
             "unknown_locale: Locale xx-YY is not supported (available: ar de en es fr ru zh quv)");
   EXPECT_EQ(error_of([] { Locale::get(""); }),
             "unknown_locale: Locale name is empty (available: ar de en es fr ru zh quv)");
-  EXPECT_EQ(Locale::available(),
+  // Every locale once, each by the name get() accepts and key() gives back.
+  const std::vector<std::string_view> all = Locale::available();
+  EXPECT_EQ(std::vector<std::string_view>(all.begin(), all.begin() + 8),
             (std::vector<std::string_view>{"ar", "de", "en", "es", "fr", "ru", "zh", "quv"}));
+  std::set<std::string> seen;
+  for (const std::string_view name : all) {
+    EXPECT_EQ(Locale::get(name).key(), name);
+    EXPECT_TRUE(seen.insert(std::string(name)).second) << name << " twice";
+  }
+  for (const char* tag : {"de-CH", "pt-BR", "sr-Latn", "zh-Hant"}) {
+    EXPECT_TRUE(seen.count(tag)) << tag;
+  }
+  EXPECT_FALSE(seen.count("de-DE"));  // de itself
 }
 
 TEST(LocaleObject, HoldsTheLocaleData) {

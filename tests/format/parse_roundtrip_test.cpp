@@ -185,9 +185,9 @@ void check_round_trip(const Number& x, const std::string& mask,
     if (!y.is_money() && !y.is_float()) fail("a currency mask gives " + show(y));
     // A symbol that the locale's own currency shares with others reads as the locale's own
     // (then y formats to t with its currency: checked above).
-    const int own = maskfmt::currency_index(maskfmt::find_locale(locale) != nullptr
-                                                ? maskfmt::find_locale(locale)->currency
-                                                : std::string_view());
+    const int own = locale == std::string("testing")
+                        ? 0
+                        : maskfmt::currency_index(maskfmt::Locale::get(locale).currency());
     if (y.is_money() && x.is_money() && x.money().currency != 0 &&
         y.money().currency != x.money().currency && y.money().currency != own &&
         locale != std::string("testing")) {
@@ -252,6 +252,33 @@ TEST(ParseRoundTrip, EveryMaskOfTheTestListInEveryLocale) {
       "%d texts read back; refused: %d with a currency symbol that several currencies share, "
       "%d without significant digit\n",
       tally.texts, tally.ambiguous_currency, tally.no_digit);
+}
+
+// The same property in a sample of the pack's locales, whose rules go beyond the built-in ones:
+// currency spacing (es-MX, en-CA), minimum grouping (pl, ee), other digits (fa, hi-IN with
+// Indian grouping), a currency without fraction (ja), Swiss separators and cash (de-CH), the
+// plural forms of sr-Latn. Each mask of the test list with fewer values than above.
+TEST(ParseRoundTrip, EveryMaskOfTheTestListInPackLocales) {
+  maskfmt::install_locale_data();
+  const std::vector<std::string> masks = all_masks();
+  Tally tally;
+  for (std::size_t mi = 0; mi < masks.size(); ++mi) {
+    const std::string& mask = masks[mi];
+    maskfmt::engine::MaskAnalysis analysis;
+    try {
+      analysis = maskfmt::engine::analyze_mask(mask);
+    } catch (const maskfmt::Error&) {
+      continue;
+    }
+    for (const char* locale :
+         {"de-CH", "es-MX", "en-CA", "pl", "ee", "fa", "hi-IN", "ja", "sr-Latn"}) {
+      Rng rng{0xACC00000u + mi * 37u + static_cast<std::uint64_t>(locale[1])};
+      for (int i = 0; i < 8; ++i)
+        check_round_trip(random_value(rng), mask, analysis, locale, tally);
+    }
+  }
+  EXPECT_EQ(tally.failures, 0);
+  EXPECT_GT(tally.texts, 15000);
 }
 
 }  // namespace

@@ -178,9 +178,13 @@ TEST(Parse, CurrencyTexts) {
       {"1.234,50 €", "# ##0.00\u00A0$$", "de", false, "EUR$1234.50000"},
       {"EUR 5", "$$$ 0", "en", true, "EUR$5.00000"},
       {"00123.4560 euros", "00000.0000 $$$$", "en", true, "EUR$123.45600"},
-      // Any plural form of the full name: format picks it from the value before rounding.
+      // Strict mode wants the plural form of the number shown; lenient mode takes any form.
       {"1 US dollar", "0 $$$$", "en", true, "USD$1.00000"},
-      {"1 US dollars", "0 $$$$", "en", true, "USD$1.00000"},
+      {"1 US dollars", "0 $$$$", "en", true,
+       "error: parse error at 11: expected the end of the text"},
+      {"1 US dollars", "0 $$$$", "en", false, "USD$1.00000"},
+      {"1.00 US dollars", "0.00 $$$$", "en", true, "USD$1.00000"},
+      {"20 долларов США", "0 $$$$", "ru", true, "USD$20.00000"},
       {"2 доллара США", "0 $$$$", "ru", true, "USD$2.00000"},
       {"ARS١", "$$$0", "ar", true, "ARS$1.00000"},
       // The currency run as the decimal separator.
@@ -386,3 +390,34 @@ TEST(Parse, HostileTextsGiveAValueOrAnError) {
 }
 
 }  // namespace
+
+// Every exponent form format writes reads back, in strict mode too: the sign after the exponent
+// digits, leading zeros of a superscript exponent, the locale's digits in the exponent, and an
+// exponent followed by currency text.
+TEST(Parse, EveryExponentFormFormatWrites) {
+  maskfmt::install_locale_data();
+  struct Form {
+    const char* mask;
+    const char* value;
+  };
+  const Form forms[] = {
+      {"0.0000E 1-", "0.00012345"}, {"0.0000E 1-", "-12345"}, {"0x00", "0.00012345"},
+      {"0x000", "-12345"},          {"0.0E 0", "12345"},      {"/0E5$$", "EUR$12345"},
+      {"0.0E0$$", "EUR$12345"},     {"0E0 $$$$", "EUR$12"},   {"+0.0E-0", "-0.000123"},
+  };
+  for (const char* locale : {"en", "ar", "testing", "fa", "de-CH", "es-MX"}) {
+    for (const Form& f : forms) {
+      const std::string text = maskfmt::format(maskfmt::read_number(f.value), f.mask, locale);
+      for (const bool strict : {false, true}) {
+        try {
+          const maskfmt::Number back =
+              maskfmt::parse(text, f.mask, locale, ParseOptions{.strict = strict});
+          EXPECT_EQ(maskfmt::format(back, f.mask, locale), text)
+              << f.mask << " in " << locale << (strict ? " (strict)" : "");
+        } catch (const maskfmt::Error& e) {
+          ADD_FAILURE() << f.mask << " in " << locale << ": \"" << text << "\": " << e.message();
+        }
+      }
+    }
+  }
+}

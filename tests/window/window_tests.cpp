@@ -1,7 +1,7 @@
 // The tester window under the offscreen platform: geometry, the language list, the result line
 // while typing, the Tab key, the F2 companion window and the marking of a refused mask.
 #include <QComboBox>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -41,7 +41,13 @@ class WindowTest : public QObject {
     QCOMPARE(window_->result_line()->text(), QString("1,23.46"));
     QVERIFY(window_->result_line()->isReadOnly());
     QCOMPARE(QApplication::focusWidget(), window_->mask_field());
-    QVERIFY(QFontInfo(window_->legend_box()->font()).fixedPitch());
+    // The legend's columns line up: each of its characters is as wide as a space.
+    const QFontMetricsF legend_metrics(window_->legend_box()->font());
+    for (const QChar c : window_->legend_box()->text()) {
+      if (c == QLatin1Char('\n')) continue;
+      QCOMPARE(legend_metrics.horizontalAdvance(c),
+               legend_metrics.horizontalAdvance(QLatin1Char(' ')));
+    }
     QVERIFY(window_->legend_box()->alignment() & Qt::AlignLeft);
     QVERIFY(window_->legend_box()->text().startsWith("Legend:\n[.]    decimal separator\n"));
     const auto labels = window_->labels();
