@@ -1,13 +1,17 @@
 // Masks: any mask text and number text, in every built-in locale and the current one, give the
 // same result (or the same error) through format_number_with_mask and through a compiled Mask.
 // The input is the mask, a line feed, then the number text; without a line feed a fixed set of
-// numbers is formatted through it.
+// numbers is formatted through it. A mask that the direct writer takes gives the same result
+// through the driver's general steps.
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "format/charmap.h"
+#include "format/engine.h"
+#include "format/mask.h"
 #include "fuzz_support.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
@@ -70,8 +74,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compiled = maskfmt::Mask::compile(mask);
     return std::string();
   });
+  // The same analysis with and without the direct writer.
+  std::optional<maskfmt::engine::MaskAnalysis> fast, general;
+  if (compiled) {
+    fast = maskfmt::engine::analyze_mask(mask);
+    if (fast->direct_fixed) {
+      general = *fast;
+      general->direct_fixed = false;
+    }
+  }
   for (const Number& value : values) {
     for (const char* locale : locales) {
+      if (general) {
+        const maskfmt::engine::CharMaps& maps = maskfmt::engine::charmaps_for(
+            *locale ? std::string_view(locale)
+                    : std::string_view(maskfmt::locale_record().locale()));
+        const Result a = capture([&] {
+          std::string out;
+          maskfmt::engine::format_number_with_mask(value, *fast, maps, out);
+          return out;
+        });
+        const Result b = capture([&] {
+          std::string out;
+          maskfmt::engine::format_number_with_mask(value, *general, maps, out);
+          return out;
+        });
+        if (a.ok != b.ok || a.text != b.text)
+          maskfmt::fuzz::fail("direct writer and driver differ",
+                              std::string(mask) + " in " + locale + "\n" + a.text + "\n" + b.text);
+      }
       const Result direct =
           capture([&] { return maskfmt::format_number_with_mask(value, mask, locale); });
       if (!compiled) {

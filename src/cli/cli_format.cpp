@@ -22,6 +22,7 @@
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/number.h"
+#include "values/plain_decimal.h"
 
 namespace maskfmt::cli {
 
@@ -88,8 +89,10 @@ std::optional<double> special_float(std::string_view text) {
 
 struct Formatter : LineResults {
   std::string mask;                    // the mask to apply
+  std::optional<Mask> compiled;        // the same, analysed once (unless it has an error)
   std::optional<std::string> failure;  // an unknown format name fails every value
   std::string_view locale;
+  std::string current;              // the current locale's name, when no locale is given
   std::optional<std::string> from;  // the mask the values were written through (--from)
   std::string from_locale;
   std::optional<Locale> object;  // the pack locale of a named format
@@ -107,12 +110,27 @@ struct Formatter : LineResults {
 
   // Formats one value; line is its line on standard input, 0 for an argument.
   void one(std::string_view text, long long line) {
+    // Plain decimal text through the compiled mask; a value that fails there is tried again
+    // below, which reports it (a failing call leaves the output untouched).
+    if (compiled && !from && !failure) {
+      if (const std::optional<Number> value = read_plain_decimal(text)) {
+        try {
+          compiled->format_to(out, *value, locale);
+          out += '\n';
+          if (out.size() >= 1u << 16) flush();
+          return;
+        } catch (const Error&) {
+        }
+      }
+    }
     answer(line, [&] {
       // Appends straight to the pending output; a failing call leaves it untouched.
       const Number value = value_of(text);
       if (object) {
         // A named format of a pack locale: its money formats take the value's currency digits.
         object->format_to(out, value, name);
+      } else if (compiled) {
+        compiled->format_to(out, value, locale);
       } else {
         format_number_with_mask_to(out, value, mask, locale);
       }
@@ -155,15 +173,22 @@ int format_command(Args args) {
     // The engine's own test locale has no locale entry: it does not become current.
     const bool builtin = locale.empty() || locale == "testing" || builtin_locales().find(locale);
     if (builtin && !locale.empty() && locale != "testing") load_locale(locale);
+    // The current locale by its name: the same maps, found without reading the record.
     f.locale = locale;
-    if (!builtin) {
-      f.mask = resolve_mask(mask, locale);
-      if (is_format_name(mask)) {
-        f.object = Locale::get(locale);
-        f.name = std::string(mask);
-      }
+    if (locale.empty()) {
+      f.current = locale_record().locale();
+      f.locale = f.current;
+    }
+    f.mask = resolve_mask(mask, locale);
+    if (!builtin && is_format_name(mask)) {
+      f.object = Locale::get(locale);
+      f.name = std::string(mask);
     } else {
-      f.mask = resolve_mask(mask, locale);
+      // A mask with an error is left as text: each value reports it, as format does.
+      try {
+        f.compiled = Mask::compile(f.mask);
+      } catch (const Error&) {
+      }
     }
   } catch (const Error& e) {
     // A name the locale does not define fails each value (status 1, as a value would); any

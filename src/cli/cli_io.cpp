@@ -173,6 +173,12 @@ bool stream_stdin_lines(LineResults& results,
       const std::size_t end =
           nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - buffer) : size;
       const std::size_t piece = end - start;
+      if (nl != nullptr && line.empty() && !too_long && piece <= max_line) {
+        // A whole line inside this read: answered where it lies.
+        one(std::string_view(buffer + start, piece), ++number);
+        start = end + 1;
+        continue;
+      }
       if (!too_long) {
         if (line.size() + piece > max_line) {
           too_long = true;

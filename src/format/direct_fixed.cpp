@@ -94,7 +94,11 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
       const std::uint64_t n = down + (rest > 0.5 || (rest == 0.5 && (down & 1) != 0));
       if (n >= 1000000000000000) return false;
       k = m.decimal_places;
-      if (k < 20) {
+      if (k == 2) {
+        // The common case, by a constant divisor.
+        whole = n / 100;
+        frac = n % 100;
+      } else if (k < 20) {
         whole = n / pow10_u64[k];
         frac = n % pow10_u64[k];
       } else {
@@ -178,7 +182,11 @@ void write_fixed_plan(const char* w, int count, const char* f, int shown, bool n
   const CharMaps::Glyph& group = keys[static_cast<int>(MapKey::group)];
   if (maps.latin_digits && size <= 16) {
     // The digits are themselves: runs of them between separators, 16 bytes copied at a time.
-    const int run = size > 0 && count > 0 ? (count - 1) % size + 1 : count;
+    // The first run: groups of three by a constant divisor, other sizes by the mask's.
+    const int run = count == 0  ? 0
+                    : size == 3 ? (count - 1) % 3 + 1
+                    : size > 0  ? (count - 1) % size + 1
+                                : count;
     std::memcpy(p, w, 16);
     if (run > 16) std::memcpy(p + 16, w + 16, static_cast<std::size_t>(run - 16));
     p += run;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -41,25 +42,72 @@ struct RecentMasks {
 };
 thread_local RecentMasks recent_masks;
 
-// The locale this thread used last, so that a run of calls in one locale skips the registry's
-// lock and case-blind lookup. Resolved locales are never replaced once registered, so a
-// remembered pointer stays right for its name.
-struct LastLocale {
-  static constexpr std::size_t max_name = 32;
-  char name[max_name];
-  std::size_t size = 0;
-  const engine::ResolvedLocale* locale = nullptr;
-};
-thread_local LastLocale last_locale;
+// The resolved locales of the names this thread has used, so that calls by name skip the
+// registry's lock and case-blind lookup, also when they alternate among many names. An open-addressed
+// table of exact spellings: a name hashes to a slot and is searched for in the few slots after
+// it; a name that finds none of them free takes its home slot. Resolved locales are never
+// replaced once registered, so a remembered pointer stays right for its spelling.
+struct NameCache {
+  static constexpr std::size_t slots = 256;  // a power of two
+  static constexpr std::size_t probes = 4;
+  static constexpr std::size_t max_name = 24;
+  struct Entry {
+    const engine::ResolvedLocale* locale = nullptr;
+    std::uint64_t head = 0;  // the name's first 8 bytes, zero-padded
+    std::size_t size = 0;
+    char name[max_name] = {};
+  };
+  Entry entries[slots];
 
-// Locale names are a few bytes: a plain loop beats a library call.
-bool same_name(std::string_view a, const char* b, std::size_t size) {
-  if (a.size() != size) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (a[i] != b[i]) return false;
+  // The first 8 bytes of a name (most names are no longer), compared and hashed as one word.
+  static std::uint64_t head_of(std::string_view name) {
+    std::uint64_t h = 0;
+    if (name.size() >= 8) {
+      std::memcpy(&h, name.data(), 8);
+      return h;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      h |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    }
+    return h;
   }
-  return true;
-}
+
+  static std::size_t home(std::uint64_t head, std::size_t size) {
+    return static_cast<std::size_t>(((head + size) * 0x9E3779B97F4A7C15ULL) >> 56) & (slots - 1);
+  }
+
+  static bool holds(const Entry& e, std::uint64_t head, std::string_view name) {
+    return e.head == head && e.size == name.size() &&
+           (name.size() <= 8 || std::memcmp(e.name + 8, name.data() + 8, name.size() - 8) == 0);
+  }
+
+  const engine::ResolvedLocale& get(std::string_view name) {
+    const std::uint64_t head = head_of(name);
+    const std::size_t start = home(head, name.size());
+    for (std::size_t k = 0; k < probes; ++k) {
+      const Entry& e = entries[(start + k) & (slots - 1)];
+      if (e.locale == nullptr) break;
+      if (holds(e, head, name)) return *e.locale;
+    }
+    const engine::ResolvedLocale& resolved = engine::resolved_for(name);
+    if (name.size() <= max_name) {
+      Entry* slot = &entries[start];
+      for (std::size_t k = 0; k < probes; ++k) {
+        Entry& e = entries[(start + k) & (slots - 1)];
+        if (e.locale == nullptr) {
+          slot = &e;
+          break;
+        }
+      }
+      std::memcpy(slot->name, name.data(), name.size());
+      slot->head = head;
+      slot->size = name.size();
+      slot->locale = &resolved;
+    }
+    return resolved;
+  }
+};
+thread_local NameCache name_cache;
 
 const engine::ResolvedLocale& resolved_by_name(std::string_view locale) {
   if (locale.empty()) {
@@ -67,15 +115,7 @@ const engine::ResolvedLocale& resolved_by_name(std::string_view locale) {
     engine::ensure_locale_data();
     locale = locale_record().locale();
   }
-  LastLocale& last = last_locale;
-  if (last.locale != nullptr && same_name(locale, last.name, last.size)) return *last.locale;
-  const engine::ResolvedLocale& r = engine::resolved_for(locale);
-  if (locale.size() <= LastLocale::max_name) {
-    std::memcpy(last.name, locale.data(), locale.size());
-    last.size = locale.size();
-    last.locale = &r;
-  }
-  return r;
+  return name_cache.get(locale);
 }
 
 const engine::CharMaps& maps_of(std::string_view locale) {
