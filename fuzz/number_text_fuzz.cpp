@@ -26,6 +26,8 @@ bool same(const Number& a, const Number& b) {
     case NumberKind::money:
       return a.money().units == b.money().units && a.money().negative == b.money().negative &&
              a.money().currency == b.money().currency;
+    case NumberKind::decimal:
+      return a == b;  // number text never reads a decimal; compared exactly all the same
   }
   return false;
 }
