@@ -252,9 +252,9 @@ class Number {
   // Float, percent or decimal kind: the float, the fraction of a percent, or the float nearest
   // to a decimal.
   double real() const {
-    expect(kind_ == NumberKind::float_ || kind_ == NumberKind::percent ||
-               kind_ == NumberKind::decimal,
-           "real");
+    expect(
+        kind_ == NumberKind::float_ || kind_ == NumberKind::percent || kind_ == NumberKind::decimal,
+        "real");
     return d_;
   }
   // Money kind.

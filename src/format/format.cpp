@@ -43,10 +43,10 @@ struct RecentMasks {
 thread_local RecentMasks recent_masks;
 
 // The resolved locales of the names this thread has used, so that calls by name skip the
-// registry's lock and case-blind lookup, also when they alternate among many names. An open-addressed
-// table of exact spellings: a name hashes to a slot and is searched for in the few slots after
-// it; a name that finds none of them free takes its home slot. Resolved locales are never
-// replaced once registered, so a remembered pointer stays right for its spelling.
+// registry's lock and case-blind lookup, also when they alternate among many names. An
+// open-addressed table of exact spellings: a name hashes to a slot and is searched for in the few
+// slots after it; a name that finds none of them free takes its home slot. Resolved locales are
+// never replaced once registered, so a remembered pointer stays right for its spelling.
 struct NameCache {
   static constexpr std::size_t slots = 256;  // a power of two
   static constexpr std::size_t probes = 4;

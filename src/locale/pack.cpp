@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -185,8 +186,16 @@ std::string with_fraction(std::string_view mask, int digits, int rounding) {
 }  // namespace
 
 void OwnedCurrencyNames::build(std::vector<CurrencyTexts> rows) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const CurrencyTexts& a, const CurrencyTexts& b) { return a.code < b.code; });
+  // By code, the rows of one code in their order: indices sorted with the order as the last key.
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
+    return rows[a].code != rows[b].code ? rows[a].code < rows[b].code : a < b;
+  });
+  std::vector<CurrencyTexts> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
   std::unordered_map<std::string_view, std::uint16_t> ids;
   const auto id_of = [&](std::string_view text) -> std::uint16_t {
     if (text.empty()) return 0;

@@ -1,13 +1,13 @@
 // Parsing, feature by feature: the texts each feature accepts and refuses (with the exact
 // message and offset), lenient and strict; the kinds of the results; the two entry points; and
 // hostile texts, which give a value or an error, never a crash.
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
-#include <limits>
 
 #include "format_samples.h"
 #include "locale/record.h"
