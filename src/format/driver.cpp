@@ -722,7 +722,7 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
   const CharMaps& maps = !locale_maps.by_currency.empty() && value.is_money() && mask.currency
                              ? locale_maps.for_currency(value.money().code())
                              : locale_maps;
-  if (mask.direct_fixed && maps.ungrouped == nullptr && write_direct_fixed(value, mask, maps, out))
+  if (mask.direct_fixed && write_direct_fixed(value, mask, maps, out))
     return;
   format_with_scratch(value, nullptr, mask, maps, out, category);
 }
@@ -730,8 +730,7 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
 void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
                               std::string& out, std::optional<Plural>* category) {
   if (category != nullptr) category->reset();
-  if (mask.direct_fixed && maps.ungrouped == nullptr &&
-      write_direct_fixed_decimal(value, mask, maps, out))
+  if (mask.direct_fixed && write_direct_fixed_decimal(value, mask, maps, out))
     return;
   format_with_scratch(Number(), &value, mask, maps, out, category);
 }
