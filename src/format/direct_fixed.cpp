@@ -30,27 +30,32 @@ namespace maskfmt::engine {
 
 namespace {
 
-void add_text(std::vector<DirectItem>& items, std::string_view text) {
+void add_text(std::vector<DirectItem>& items, std::string& texts, std::string_view text) {
   if (text.empty()) return;
-  if (!items.empty() && items.back().kind == DirectItem::Kind::text) {
-    items.back().text.append(text);
+  const auto at = static_cast<std::uint32_t>(texts.size());
+  texts.append(text);
+  if (!items.empty() && items.back().kind == DirectItem::Kind::text &&
+      items.back().at + items.back().size == at) {
+    items.back().size += static_cast<std::uint32_t>(text.size());
     return;
   }
   DirectItem item;
-  item.text = std::string(text);
-  items.push_back(std::move(item));
+  item.at = at;
+  item.size = static_cast<std::uint32_t>(text.size());
+  items.push_back(item);
 }
 
 void add_key(std::vector<DirectItem>& items, DirectItem::Kind kind, MapKey key) {
   DirectItem item;
   item.kind = kind;
   item.key = static_cast<unsigned char>(key);
-  items.push_back(std::move(item));
+  items.push_back(item);
 }
 
 // The tokens [from, to) as merge_text writes them; false for a token the direct writer leaves to
 // the driver (an exponent marker, a decimal separator, a full currency name).
-bool frame_items(const MaskAnalysis& a, int from, int to, std::vector<DirectItem>& items) {
+bool frame_items(const MaskAnalysis& a, int from, int to, std::vector<DirectItem>& items,
+                 std::string& texts) {
   const std::string_view mask = a.mask;
   for (int k = from; k < to; ++k) {
     const MaskToken& t = a.tokens[static_cast<std::size_t>(k)];
@@ -58,7 +63,7 @@ bool frame_items(const MaskAnalysis& a, int from, int to, std::vector<DirectItem
     switch (t.kind) {
       case TokenKind::quoted:
       case TokenKind::apostrophe:
-        add_text(items, quoted_text(t, mask));
+        add_text(items, texts, quoted_text(t, mask));
         break;
       case TokenKind::exponent:
         return false;
@@ -70,7 +75,7 @@ bool frame_items(const MaskAnalysis& a, int from, int to, std::vector<DirectItem
         DirectItem item;
         item.kind = DirectItem::Kind::currency;
         item.run = static_cast<unsigned char>(t.size());
-        items.push_back(std::move(item));
+        items.push_back(item);
         break;
       }
       case TokenKind::sign:
@@ -87,7 +92,7 @@ bool frame_items(const MaskAnalysis& a, int from, int to, std::vector<DirectItem
         add_key(items, DirectItem::Kind::key, t.size() == 1 ? MapKey::percent : MapKey::per_mille);
         break;
       default:  // figures and spaces outside the digit ranges, literal text
-        add_text(items, t.text(mask));
+        add_text(items, texts, t.text(mask));
         break;
     }
   }
@@ -144,6 +149,8 @@ void set_direct_fixed(MaskAnalysis& a) {
   a.direct_group = 0;
   a.direct_prefix.clear();
   a.direct_suffix.clear();
+  a.direct_text.clear();
+  a.direct_frame_in_place = false;
   if (a.got_frac != '.' || a.got_exp != 0 || a.full_name || a.decimal_places < 0 || a.order_error ||
       !a.plain[idx(Scope::whole)] || !a.plain[idx(Scope::frac)]) {
     return;
@@ -175,12 +182,26 @@ void set_direct_fixed(MaskAnalysis& a) {
     }
     if (size <= 0) return;
   }
-  if (!frame_items(a, 0, w.head_token, a.direct_prefix) ||
-      !frame_items(a, f.tail_token, static_cast<int>(a.tokens.size()), a.direct_suffix)) {
+  std::string texts(16, '\0');
+  if (!frame_items(a, 0, w.head_token, a.direct_prefix, texts) ||
+      !frame_items(a, f.tail_token, static_cast<int>(a.tokens.size()), a.direct_suffix, texts)) {
     a.direct_prefix.clear();
     a.direct_suffix.clear();
     return;
   }
+  texts.append(16, '\0');
+  a.direct_text = std::move(texts);
+  int frame_bytes = 0;
+  a.direct_has_currency = false;
+  for (const auto* items : {&a.direct_prefix, &a.direct_suffix}) {
+    for (const DirectItem& item : *items) {
+      frame_bytes += item.kind == DirectItem::Kind::text       ? static_cast<int>(item.size)
+                     : item.kind == DirectItem::Kind::currency ? direct_currency_limit
+                                                               : 16;
+      a.direct_has_currency = a.direct_has_currency || item.kind == DirectItem::Kind::currency;
+    }
+  }
+  a.direct_frame_in_place = frame_bytes <= direct_frame_limit;
   a.direct_group = size;
   a.direct_fixed = true;
   a.fixed_reciprocal = a.decimal_places == 0 ? 1.0 : 1.0 / a.fixed_period;

@@ -107,7 +107,7 @@ inline Grouping grouping_for(int digits, const MaskAnalysis& m, const CharMaps& 
     for (const DirectItem& item : items) {
       switch (item.kind) {
         case DirectItem::Kind::text:
-          buf.append(item.text);
+          buf.append(std::string_view(m.direct_text).substr(item.at, item.size));
           break;
         case DirectItem::Kind::key:
           buf.glyph(keys[item.key]);
@@ -147,6 +147,82 @@ inline Grouping grouping_for(int digits, const MaskAnalysis& m, const CharMaps& 
     }
   }
   out.append(buf.view());
+}
+
+// The text around a number written from right to left into a buffer: the suffix items from
+// `end` on, the prefix items before `start`, with room for direct_frame_limit bytes on either
+// side and 16 more beyond. Returns false, with out untouched, for a currency text longer than
+// direct_currency_limit.
+bool append_in_place(char* start, char* end, bool negative, const MaskAnalysis& m,
+                     const CharMaps& maps, std::string_view currency, std::string& out) {
+  const int context = context_of(m);
+  const auto& keys = maps.key_glyphs[context];
+  const char* const texts = m.direct_text.data();
+  const auto currency_text = [&](const DirectItem& item) {
+    CurrencyQuery query;
+    query.code = currency;
+    return get_currency(maps, item.run, query);
+  };
+  char* q = end;
+  for (const DirectItem& item : m.direct_suffix) {
+    switch (item.kind) {
+      case DirectItem::Kind::text:
+        // 16 bytes at a time: the texts are padded, and the buffer has the room.
+        for (std::uint32_t i = 0; i < item.size; i += 16)
+          std::memcpy(q + i, texts + item.at + i, 16);
+        q += item.size;
+        break;
+      case DirectItem::Kind::key:
+        q = put(q, keys[item.key]);
+        break;
+      case DirectItem::Kind::plus_minus:
+        q = put(q, keys[static_cast<int>(negative ? MapKey::minus : MapKey::plus)]);
+        break;
+      case DirectItem::Kind::if_negative:
+        if (negative) q = put(q, keys[item.key]);
+        break;
+      case DirectItem::Kind::currency: {
+        const std::string_view text = currency_text(item);
+        if (text.size() > direct_currency_limit) return false;
+        std::memcpy(q, text.data(), text.size());
+        q += text.size();
+        break;
+      }
+    }
+  }
+  char* p = start;
+  for (auto it = m.direct_prefix.rbegin(); it != m.direct_prefix.rend(); ++it) {
+    const DirectItem& item = *it;
+    switch (item.kind) {
+      case DirectItem::Kind::text: {
+        // 16 bytes at a time, the last copy ending at p.
+        char* const from = p - item.size;
+        for (auto j = static_cast<int>(item.size); j > 0; j -= 16) {
+          std::memcpy(from + j - 16, texts + item.at + j - 16, 16);
+        }
+        p = from;
+        break;
+      }
+      case DirectItem::Kind::key:
+        p = put_right(p, maps, context, static_cast<MapKey>(item.key));
+        break;
+      case DirectItem::Kind::plus_minus:
+        p = put_right(p, maps, context, negative ? MapKey::minus : MapKey::plus);
+        break;
+      case DirectItem::Kind::if_negative:
+        if (negative) p = put_right(p, maps, context, static_cast<MapKey>(item.key));
+        break;
+      case DirectItem::Kind::currency: {
+        const std::string_view text = currency_text(item);
+        if (text.size() > direct_currency_limit) return false;
+        p -= text.size();
+        std::memcpy(p, text.data(), text.size());
+        break;
+      }
+    }
+  }
+  out.append(p, static_cast<std::size_t>(q - p));
+  return true;
 }
 
 inline void finish(std::string_view number, bool negative, const MaskAnalysis& m,
@@ -218,11 +294,13 @@ void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool nega
   }
   const CharMaps& tm = *text_maps;
 
-  // Right to left: fraction, decimal separator, whole part in groups, sign. The buffer holds
-  // 20 whole digits, 24 padding zeros, a separator of at most 15 bytes after each, 22 fraction
-  // digits, the decimal separator, the sign, and 16 bytes before them that a copy may touch.
-  char buf[16 + 15 + 44 * 16 + 15 + 22];
-  char* const end = buf + sizeof buf;
+  // Right to left: fraction, decimal separator, whole part in groups, sign. The number takes
+  // at most 20 whole digits, 24 padding zeros, a separator of at most 15 bytes after each, 22
+  // fraction digits, the decimal separator and the sign; the text around it may take
+  // direct_frame_limit bytes on either side, and copies 16 bytes beyond those.
+  constexpr int number_room = 15 + 44 * 16 + 15 + 22;
+  char buf[16 + direct_frame_limit + number_room + direct_frame_limit + 16];
+  char* const end = buf + 16 + direct_frame_limit + number_room;
   char* p = end;
   if (shown > 0) {
     p = put_digits_right(p, frac, shown);
@@ -274,7 +352,16 @@ void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool nega
     }
   }
   if (negative && !m.sign_whole) p = put_right(p, tm, context, MapKey::minus);
-  finish(std::string_view(p, static_cast<std::size_t>(end - p)), negative, m, tm, currency, out);
+  if (m.direct_prefix.empty() && m.direct_suffix.empty()) {
+    out.append(p, static_cast<std::size_t>(end - p));
+    return;
+  }
+  if (m.direct_frame_in_place && (!m.direct_has_currency || tm.currency_spacing.empty()) &&
+      append_in_place(p, end, negative, m, tm, currency, out)) {
+    return;
+  }
+  append_framed(std::string_view(p, static_cast<std::size_t>(end - p)), negative, m, tm, currency,
+                out);
 }
 
 void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMaps& maps,

@@ -177,6 +177,11 @@ inline bool direct_maps_fit(const MaskAnalysis& m, const CharMaps& maps) {
          (m.direct_prefix.empty() && m.direct_suffix.empty());
 }
 
+// The most bytes the text around the number may take for the writer to write it in place
+// around the number (a glyph counting 16 bytes, a currency text at most 64).
+inline constexpr int direct_frame_limit = 256;
+inline constexpr int direct_currency_limit = 64;
+
 // The writing halves of the direct writer (direct_write.cpp); each appends the whole result to
 // out, the text around the number included, with the given currency for its currency runs.
 //

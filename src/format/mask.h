@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +42,9 @@ struct DirectItem {
     currency,     // a "$" run of 1 to 3: the currency text of that length
   };
   Kind kind = Kind::text;
-  unsigned char key = 0;  // a MapKey
-  unsigned char run = 0;  // the length of a currency run
-  std::string text;
+  unsigned char key = 0;           // a MapKey
+  unsigned char run = 0;           // the length of a currency run
+  std::uint32_t at = 0, size = 0;  // a text: its bytes in MaskAnalysis::direct_text
 };
 
 // The analysed mask: the fields the pass fills, plus the group sizes, digit counts and rounding
@@ -94,6 +95,13 @@ struct MaskAnalysis {
   int direct_group = 0;
   double fixed_reciprocal = 1;  // 1 / fixed_period as round_even_to computes it, 1 for k = 0
   std::vector<DirectItem> direct_prefix, direct_suffix;
+  // The texts of the items, with 16 bytes of padding before and after them, so that writers may
+  // copy them 16 bytes at a time in either direction.
+  std::string direct_text;
+  // The items are written in place around the number (no currency spacing to decide, and at
+  // most direct_frame_limit bytes besides the currency texts).
+  bool direct_frame_in_place = false;
+  bool direct_has_currency = false;
 
   bool fractional() const { return got_frac != 0; }
   // The fraction's first figure is a required digit: then the decimal separator always shows.
