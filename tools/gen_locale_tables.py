@@ -405,6 +405,11 @@ def locale_own_data(tree):
                     kind = fmt.get("type")
                     if kind not in ("standard", "accounting"):
                         continue
+                    # Root's accounting format of arab digits is its standard one: "=std".
+                    alias = fmt.find("alias")
+                    if kind == "accounting" and alias is not None and \
+                            alias.get("path") == "../currencyFormat[@type='standard']":
+                        data[("p", system, "acct")] = ALIAS_STD
                     for pattern in fmt.findall("pattern"):
                         if pattern.get("alt") is None and pattern.text:
                             data[("p", system, "std" if kind == "standard" else "acct")] = \
@@ -417,6 +422,9 @@ def locale_own_data(tree):
 
 
 NUMBER_CHARS = "#0123456789,."
+# The mask of a format that is the standard currency format of its numbering system, as
+# resolved in the locale (root's alias of the accounting format of arab digits).
+ALIAS_STD = "=std"
 
 
 def split_affixes(pattern):
@@ -578,7 +586,10 @@ def write_pack(common, pack_path):
         # Patterns become masks here; a locale that states a symbol only for a numbering system
         # that root describes through latn gets latn's values for the others.
         for key, value in own.items():
-            if key[0] == "p":
+            if key[0] == "p" and value == ALIAS_STD:
+                data[("m", key[1], key[2])] = value
+                data.pop(("n", key[1], key[2]), None)
+            elif key[0] == "p":
                 mask, negative = pattern_to_masks(value)
                 data[("m", key[1], key[2])] = mask
                 # A negative mask of the parent's goes with the parent's pattern: an empty one

@@ -431,9 +431,16 @@ LocaleData LocalePack::load(std::string_view tag) const {
   };
   const auto pattern = [&](std::string_view key, std::string_view fallback) -> Pattern {
     for (const std::string& system : {d.numbering_system, std::string("latn")}) {
-      const std::string at = system + '\t' + std::string(key);
-      const auto it = acc.masks.find(at);
+      std::string at = system + '\t' + std::string(key);
+      auto it = acc.masks.find(at);
       if (it == acc.masks.end()) continue;
+      // "=std": the standard format of the same numbering system (root's accounting format of
+      // arab digits), as the locale resolves it.
+      if (it->second == "=std") {
+        at = system + "\tstd";
+        it = acc.masks.find(at);
+        if (it == acc.masks.end()) continue;
+      }
       const auto neg = acc.negatives.find(at);
       return {std::string(it->second),
               neg == acc.negatives.end() ? std::string() : std::string(neg->second)};

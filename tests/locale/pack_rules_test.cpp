@@ -398,6 +398,23 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
   EXPECT_EQ(Locale::get("de").format(Number(-5.0), "std"), "-5,00\u00A0\u20AC");
 }
 
+TEST(PackRules, AccountingFormatOfArabDigitsIsTheirStandardOne) {
+  // Root aliases the accounting currency format of arab digits to the standard one of the same
+  // digits, resolved in the locale: ar-SA writes no brackets, unlike ar's latn accounting.
+  const std::string root = cldr("main/root.xml");
+  ASSERT_TRUE(std::regex_search(
+      root, std::regex("<currencyFormats numberSystem=\"arab\">[\\s\\S]*?<currencyFormat "
+                       "type=\"accounting\">\\s*<alias source=\"locale\" "
+                       "path=\"../currencyFormat\\[@type='standard'\\]\"/>")));
+  for (const char* tag : {"ar-SA", "ar-BH", "ar-IQ"}) {
+    const Locale locale = Locale::get(tag);
+    ASSERT_EQ(locale.numbering_system(), "arab") << tag;
+    for (const double value : {-1234.5, 0.5}) {
+      EXPECT_EQ(locale.format(Number(value), "acct"), locale.format(Number(value), "std")) << tag;
+    }
+  }
+}
+
 TEST(PackRules, ParseReadsTheSeparatorsOfEachCurrency) {
   // pt-CV writes CVE with its own decimal sign "$", also for a number without currency through
   // a money format (the locale's own currency shows), and reads those texts back.
