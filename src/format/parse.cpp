@@ -333,12 +333,12 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
   // with a negative mask writes negative amounts through it: a text that the locale's own mask
   // does not read is read through the other masks the format takes, and kept when that mask is
   // the one the format writes for the value read. Strict mode keeps only such a reading.
-  const engine::ResolvedLocale& resolved = engine::resolved_of(Locale::get(locale));
   std::optional<ParseError> first;
   try {
     const Number value = engine::parse_number_with_mask(text, analysis, maps, options);
     if (!options.strict) return value;
-    const std::string written(engine::written_mask(resolved, mask_or_name, value));
+    const std::string written(
+        engine::written_mask(engine::resolved_of(Locale::get(locale)), mask_or_name, value));
     if (written == mask) return value;
     // Format writes this value through another mask (its negative one): reading through that
     // mask says where the text departs from what format writes.
@@ -347,6 +347,7 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
   } catch (const ParseError& e) {
     first = e;
   }
+  const engine::ResolvedLocale& resolved = engine::resolved_of(Locale::get(locale));
   const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
   for (std::size_t k = 1; k < masks.size(); ++k) {
     try {
