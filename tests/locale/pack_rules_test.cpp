@@ -377,6 +377,8 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
   };
   const Case cases[] = {
       {"de-CH", "std", Number(-1234567.891), "CHF-1\u2019234\u2019567.89"},  // ¤-#,##0.00
+      {"de-CH", "std", Number::from_decimal("-1234567.891"), "CHF-1\u2019234\u2019567.89"},
+      {"de-CH", "std", Number(-1234567), "CHF-1\u2019234\u2019567.00"},
       {"de-CH", "std", Number(1234567.891), "CHF\u00A01\u2019234\u2019567.89"},
       {"de-CH", "std", Number(maskfmt::Money(-123450000, "EUR")), "EUR-1\u2019234.50"},
       {"de-CH", "std", Number(maskfmt::Money(-123450000, "JPY")), "\u00A5-1\u2019234"},
