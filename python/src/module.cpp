@@ -81,8 +81,17 @@ Number number_of(py::handle v) {
   }
   PyTypes& t = types();
   if (py::isinstance(v, t.decimal)) {
-    if (v.attr("is_nan")().cast<bool>()) return Number(std::nan(""));
-    return Number::from_decimal(py::str(v).cast<std::string>());
+    const py::str text(v);
+    Py_ssize_t size = 0;
+    const char* p = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (p == nullptr) throw py::error_already_set();
+    std::string_view digits(p, static_cast<std::size_t>(size));
+    // Decimal writes its not-a-numbers as "NaN", "sNaN", "-NaN", with an optional payload.
+    const std::string_view unsigned_text = digits.substr(digits.starts_with('-') ? 1 : 0);
+    if (unsigned_text.starts_with("NaN") || unsigned_text.starts_with("sNaN")) {
+      return Number(std::nan(""));
+    }
+    return Number::from_decimal(digits);
   }
   if (py::isinstance(v, t.money)) {
     return Number(maskfmt::Money::parse(v.attr("_text").cast<std::string>()));
