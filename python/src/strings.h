@@ -141,26 +141,33 @@ inline PyObject* utf8_str(std::string_view t) {
 }
 
 // Fills items[0, count) with the strs of rows [0, count) of a text column whose rows are
-// data[offsets[i], offsets[i + 1]), None where valid (when given) is 0. The kind is settled once
-// for the whole block when all of its bytes are ASCII (the usual case), else row by row. An item
-// already in the array (None, or nullptr in a fresh NumPy object array) is released first.
-// Returns false with a Python error set when a str could not be made; the items before the
-// failing row hold their strs either way.
+// data[offsets[i], offsets[i + 1]), None where valid (when given) is 0. items must be empty slots
+// (nullptr, as in a new list or a new NumPy object array). The kind is settled once for the whole
+// block when all of its bytes are ASCII (the usual case), else row by row. Returns false with a
+// Python error set when a str could not be made; the rows before it hold their strs either way.
 inline bool fill_strs(PyObject** items, std::string_view data, const std::int64_t* offsets,
                       const std::uint8_t* valid, std::size_t count) {
-  const bool all_ascii = is_ascii(data);
+  if (valid == nullptr && is_ascii(data)) {
+    // The common case in a loop of its own: every row a value, every text ASCII.
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto size = static_cast<std::size_t>(offsets[i + 1] - offsets[i]);
+      PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(size), 127);
+      if (s == nullptr) return false;
+      copy_bytes(PyUnicode_1BYTE_DATA(s), data.data() + offsets[i], size);
+      items[i] = s;
+    }
+    return true;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (valid != nullptr && valid[i] == 0) {
       Py_INCREF(Py_None);
-      Py_XDECREF(items[i]);
       items[i] = Py_None;
       continue;
     }
     const std::string_view t(data.data() + offsets[i],
                              static_cast<std::size_t>(offsets[i + 1] - offsets[i]));
-    PyObject* s = all_ascii || is_ascii(t) ? ascii_str(t) : utf8_str(t);
+    PyObject* s = is_ascii(t) ? ascii_str(t) : utf8_str(t);
     if (s == nullptr) return false;
-    Py_XDECREF(items[i]);
     items[i] = s;
   }
   return true;
