@@ -37,7 +37,8 @@ def best(fn, repeat=3):
 
 def best_user_system(fn, repeat=3):
     """The user and system processor times of the fastest of a few runs, in seconds. The system
-    part is mostly the kernel handing fresh pages to Python's allocator for the new str objects."""
+    part is mostly the kernel handing fresh pages to Python's allocator for the new str objects.
+    The kernel apportions a process's time between the two by sampling: the split is approximate."""
     runs = []
     for _ in range(repeat):
         r0 = resource.getrusage(resource.RUSAGE_SELF)
