@@ -74,6 +74,18 @@ def test_errors_raise_with_the_row_or_become_null_and_are_reported():
     assert (e.value.row, e.value.offset, e.value.code) == (1, 2, "bad_number_text")
     with pytest.raises(TypeError):
         maskfmt.format([True], "0")  # a wrong type under raise: a TypeError naming the row
+    # Past the first block of rows: rows numbered in the whole column, in order.
+    long = [1.0] * 9000
+    long[4100], long[4500], long[8999] = 1e308, "x", 1e308
+    with pytest.raises(Error) as e:
+        maskfmt.format(long, "0%")
+    assert e.value.row == 4100
+    report = []
+    out = maskfmt.format(long, "0%", errors="null", report=report)
+    assert [r.row for r in report] == [4100, 4500, 8999] and out.count(None) == 3
+    with pytest.raises(Error) as e:
+        maskfmt.format(np.array(long[:4200], dtype=object), "0%")
+    assert e.value.row == 4100
 
 
 def test_parse_round_trip_of_columns():
