@@ -108,8 +108,9 @@ inline std::uint64_t round_even(double q) {
 
 // A float through the mask (scaled by the multiplier already): the multiple of 10^-k when it is
 // below 10^15, else the 15 significant digits of the rounded float, as the driver takes them.
-bool write_float(double x, const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
-                 std::string& out) {
+[[gnu::always_inline]] inline bool write_float(double x, const MaskAnalysis& m,
+                                               const CharMaps& maps, std::string_view currency,
+                                               std::string& out) {
   if (!std::isfinite(x)) return false;
   const double a = std::fabs(x);
   double v = a;  // the rounded float when it has more than 15 digits
