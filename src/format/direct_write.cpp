@@ -26,9 +26,9 @@ namespace {
 // "00" to "99".
 constexpr std::array<char, 200> two_digits = [] {
   std::array<char, 200> t{};
-  for (int i = 0; i < 100; ++i) {
-    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  for (std::size_t i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
   return t;
 }();
@@ -36,11 +36,11 @@ constexpr std::array<char, 200> two_digits = [] {
 // "000" to "999" in the last three of four bytes, so that one 4-byte copy ending at p writes them.
 constexpr std::array<char, 4000> three_digits = [] {
   std::array<char, 4000> t{};
-  for (int i = 0; i < 1000; ++i) {
-    t[static_cast<std::size_t>(4 * i)] = '0';
-    t[static_cast<std::size_t>(4 * i + 1)] = static_cast<char>('0' + i / 100);
-    t[static_cast<std::size_t>(4 * i + 2)] = static_cast<char>('0' + i / 10 % 10);
-    t[static_cast<std::size_t>(4 * i + 3)] = static_cast<char>('0' + i % 10);
+  for (std::size_t i = 0; i < 1000; ++i) {
+    t[4 * i] = '0';
+    t[4 * i + 1] = static_cast<char>('0' + i / 100);
+    t[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    t[4 * i + 3] = static_cast<char>('0' + i % 10);
   }
   return t;
 }();
@@ -376,7 +376,8 @@ void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMa
 
   // Every item is written as a 16-byte copy: sign, digit runs, separators, point, fraction.
   thread_local std::string storage;
-  const auto bound = static_cast<std::size_t>(16 * (2 * count + shown + 4));
+  const std::size_t bound =
+      16 * (2 * static_cast<std::size_t>(count) + static_cast<std::size_t>(shown) + 4);
   if (storage.size() < bound) storage.resize(bound);
   char* const start = storage.data();
   char* p = start;
