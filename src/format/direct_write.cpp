@@ -264,44 +264,18 @@ inline void finish(std::string_view number, bool negative, const MaskAnalysis& m
 
 }  // namespace
 
-void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool negative,
-                       const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
-                       std::string& out) {
-  // The fraction shows its digits up to the last nonzero one, at least the required ones.
-  const int min_frac = m.min[idx(Scope::frac)];
-  int shown = k;
-  while (shown > min_frac && frac % 10 == 0) {
-    frac /= 10;
-    --shown;
-  }
-  if (shown < min_frac) shown = min_frac;  // an integer (k = 0, frac = 0): zeros
-  // The whole part: no digit for a zero before a shown fraction, and at least the required
-  // digits.
-  int pad = m.min[idx(Scope::whole)];
-  if (whole == 0 && shown == 0 && pad < 1) pad = 1;
-  const int context = context_of(m);
-  if (!maps.ascii_digits[context] || pad > max_fast_padding) {
-    write_parts_planned(whole, frac, shown, pad, negative, m, maps, currency, out);
-    return;
-  }
-  int size = m.direct_group;
-  const CharMaps* text_maps = &maps;
-  if (maps.ungrouped != nullptr) {
-    const int own = whole != 0 ? digit_count(whole) : 0;
-    const Grouping g = grouping_for(own > pad ? own : pad, m, maps);
-    size = g.size;
-    text_maps = g.maps;
-  }
-  const CharMaps& tm = *text_maps;
+namespace {
 
-  // Right to left: fraction, decimal separator, whole part in groups, sign. The number takes
-  // at most 20 whole digits, 24 padding zeros, a separator of at most 15 bytes after each, 22
-  // fraction digits, the decimal separator and the sign; the text around it may take
-  // direct_frame_limit bytes on either side, and copies 16 bytes beyond those.
-  constexpr int number_room = 15 + 44 * 16 + 15 + 22;
-  char buf[16 + direct_frame_limit + number_room + direct_frame_limit + 16];
-  char* const end = buf + 16 + direct_frame_limit + number_room;
-  char* p = end;
+// The number from right to left, ending at p: fraction, decimal separator, whole part in groups
+// of `size`, sign. It takes at most 20 whole digits, max_fast_padding zeros, a separator of at
+// most 15 bytes after each, 22 fraction digits, the decimal separator and the sign
+// (number_room bytes), and 16 bytes before them that a copy may touch.
+constexpr int number_room = 15 + (20 + max_fast_padding) * 16 + 15 + 22;
+
+[[gnu::always_inline]] inline char* put_number_right(char* p, std::uint64_t whole,
+                                                     std::uint64_t frac, int shown, int pad,
+                                                     bool negative, int size, const MaskAnalysis& m,
+                                                     const CharMaps& tm, int context) {
   if (shown > 0) {
     p = put_digits_right(p, frac, shown);
     p = put_right(p, tm, context, MapKey::decimal);
@@ -352,6 +326,29 @@ void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool nega
     }
   }
   if (negative && !m.sign_whole) p = put_right(p, tm, context, MapKey::minus);
+  return p;
+}
+
+// write_fixed_parts with the text around the number, or with a minimum grouping.
+[[gnu::noinline]] void write_parts_framed(std::uint64_t whole, std::uint64_t frac, int shown,
+                                          int pad, bool negative, const MaskAnalysis& m,
+                                          const CharMaps& maps, std::string_view currency,
+                                          std::string& out) {
+  const int context = context_of(m);
+  int size = m.direct_group;
+  const CharMaps* text_maps = &maps;
+  if (maps.ungrouped != nullptr) {
+    const int own = whole != 0 ? digit_count(whole) : 0;
+    const Grouping g = grouping_for(own > pad ? own : pad, m, maps);
+    size = g.size;
+    text_maps = g.maps;
+  }
+  const CharMaps& tm = *text_maps;
+  // The text around the number may take direct_frame_limit bytes on either side, and copies 16
+  // bytes beyond those.
+  char buf[16 + direct_frame_limit + number_room + direct_frame_limit + 16];
+  char* const end = buf + 16 + direct_frame_limit + number_room;
+  char* const p = put_number_right(end, whole, frac, shown, pad, negative, size, m, tm, context);
   if (m.direct_prefix.empty() && m.direct_suffix.empty()) {
     out.append(p, static_cast<std::size_t>(end - p));
     return;
@@ -362,6 +359,40 @@ void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool nega
   }
   append_framed(std::string_view(p, static_cast<std::size_t>(end - p)), negative, m, tm, currency,
                 out);
+}
+
+}  // namespace
+
+void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool negative,
+                       const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
+                       std::string& out) {
+  // The fraction shows its digits up to the last nonzero one, at least the required ones.
+  const int min_frac = m.min[idx(Scope::frac)];
+  int shown = k;
+  while (shown > min_frac && frac % 10 == 0) {
+    frac /= 10;
+    --shown;
+  }
+  if (shown < min_frac) shown = min_frac;  // an integer (k = 0, frac = 0): zeros
+  // The whole part: no digit for a zero before a shown fraction, and at least the required
+  // digits.
+  int pad = m.min[idx(Scope::whole)];
+  if (whole == 0 && shown == 0 && pad < 1) pad = 1;
+  const int context = context_of(m);
+  if (!maps.ascii_digits[context] || pad > max_fast_padding) {
+    write_parts_planned(whole, frac, shown, pad, negative, m, maps, currency, out);
+    return;
+  }
+  if (maps.ungrouped != nullptr || !m.direct_prefix.empty() || !m.direct_suffix.empty()) {
+    write_parts_framed(whole, frac, shown, pad, negative, m, maps, currency, out);
+    return;
+  }
+  // The number alone, the common case.
+  char buf[16 + number_room];
+  char* const end = buf + sizeof buf;
+  char* const p =
+      put_number_right(end, whole, frac, shown, pad, negative, m.direct_group, m, maps, context);
+  out.append(p, static_cast<std::size_t>(end - p));
 }
 
 void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMaps& maps,
