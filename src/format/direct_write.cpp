@@ -91,6 +91,32 @@ inline Grouping grouping_for(int digits, const MaskAnalysis& m, const CharMaps& 
   return {m.direct_group, &maps};
 }
 
+// The currency text of a run, remembering the last one this thread wrote: the currency seldom
+// changes from one value to the next. Registered maps are never freed or changed, so the
+// remembered text stays right for its maps; the parser's marked maps, which are freed, write
+// fixed texts and are not remembered.
+std::string_view currency_text(const CharMaps& maps, int run, std::string_view code) {
+  CurrencyQuery query;
+  query.code = code;
+  if (maps.fixed_currency || code.size() != 3) return get_currency(maps, run, query);
+  struct Last {
+    const CharMaps* maps = nullptr;
+    int run = 0;
+    char code[3] = {};
+    std::string_view text;
+  };
+  thread_local Last last;
+  if (last.maps == &maps && last.run == run && std::memcmp(last.code, code.data(), 3) == 0) {
+    return last.text;
+  }
+  const std::string_view text = get_currency(maps, run, query);
+  last.maps = &maps;
+  last.run = run;
+  std::memcpy(last.code, code.data(), 3);
+  last.text = text;
+  return text;
+}
+
 // The text around the number: the prefix items, the number, the suffix items, and the currency
 // spacing where the driver puts it (see write_spaced_currency and insert_currency_spacing).
 [[gnu::noinline]] void append_framed(std::string_view number, bool negative, const MaskAnalysis& m,
@@ -119,9 +145,7 @@ inline Grouping grouping_for(int digits, const MaskAnalysis& m, const CharMaps& 
           if (negative) buf.glyph(keys[item.key]);
           break;
         case DirectItem::Kind::currency: {
-          CurrencyQuery query;
-          query.code = currency;
-          const std::string_view text = get_currency(maps, item.run, query);
+          const std::string_view text = currency_text(maps, item.run, currency);
           if (!spacing) {
             buf.append(text);
             break;
@@ -158,11 +182,6 @@ bool append_in_place(char* start, char* end, bool negative, const MaskAnalysis& 
   const int context = context_of(m);
   const auto& keys = maps.key_glyphs[context];
   const char* const texts = m.direct_text.data();
-  const auto currency_text = [&](const DirectItem& item) {
-    CurrencyQuery query;
-    query.code = currency;
-    return get_currency(maps, item.run, query);
-  };
   char* q = end;
   for (const DirectItem& item : m.direct_suffix) {
     switch (item.kind) {
@@ -182,7 +201,7 @@ bool append_in_place(char* start, char* end, bool negative, const MaskAnalysis& 
         if (negative) q = put(q, keys[item.key]);
         break;
       case DirectItem::Kind::currency: {
-        const std::string_view text = currency_text(item);
+        const std::string_view text = currency_text(maps, item.run, currency);
         if (text.size() > direct_currency_limit) return false;
         std::memcpy(q, text.data(), text.size());
         q += text.size();
@@ -213,7 +232,7 @@ bool append_in_place(char* start, char* end, bool negative, const MaskAnalysis& 
         if (negative) p = put_right(p, maps, context, static_cast<MapKey>(item.key));
         break;
       case DirectItem::Kind::currency: {
-        const std::string_view text = currency_text(item);
+        const std::string_view text = currency_text(maps, item.run, currency);
         if (text.size() > direct_currency_limit) return false;
         p -= text.size();
         std::memcpy(p, text.data(), text.size());
