@@ -104,6 +104,15 @@ struct NameCache {
   const engine::ResolvedLocale& get(std::string_view name) {
     const std::uint64_t head = head_of(name);
     const std::size_t start = home(head, name.size());
+    // Most names are found in their home slot: that test stays inline, the rest out of line.
+    const Entry& e = entries[start];
+    if (e.locale != nullptr && holds(e, head, name)) [[likely]]
+      return *e.locale;
+    return search(name, head, start);
+  }
+
+  [[gnu::noinline]] const engine::ResolvedLocale& search(std::string_view name, std::uint64_t head,
+                                                         std::size_t start) {
     for (std::size_t k = 0; k < probes; ++k) {
       const Entry& e = entries[(start + k) & (slots - 1)];
       if (e.locale == nullptr) break;
