@@ -333,16 +333,29 @@ std::vector<std::pair<std::string, std::string>> cldr_negative_patterns(const st
 // locales it inherits from (parentLocales, else truncation): amounts of money are then written
 // through that pattern (en-NL inherits en-150's EUR "¤#,##0.00").
 bool currency_has_pattern(std::string id, const std::string& code) {
-  static const std::string supplemental = cldr("supplemental/supplementalData.xml");
-  const std::regex own("<currency type=\"" + code +
-                       "\">(?:(?!</currency>)[\\s\\S])*<(pattern|decimal|group)>");
+  // parentLocales: locale → parent.
+  static const std::map<std::string, std::string> parents = [] {
+    std::map<std::string, std::string> out;
+    const std::string xml = cldr("supplemental/supplementalData.xml");
+    const std::regex element("<parentLocale parent=\"(\\w+)\" locales=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element);
+         it != std::sregex_iterator(); ++it) {
+      std::istringstream ids((*it)[2].str());
+      for (std::string child; ids >> child;) out[child] = (*it)[1];
+    }
+    return out;
+  }();
   while (!id.empty() && id != "root") {
-    if (std::regex_search(cldr("main/" + id + ".xml"), own)) return true;
-    std::smatch m;
-    if (std::regex_search(
-            supplemental, m,
-            std::regex("<parentLocale parent=\"(\\w+)\" locales=\"[^\"]*\\b" + id + "\\b[^\"]*\"")))
-      id = m[1];
+    const std::string xml = cldr("main/" + id + ".xml");
+    const std::size_t at = xml.find("<currency type=\"" + code + "\">");
+    if (at != std::string::npos) {
+      const std::string element = xml.substr(at, xml.find("</currency>", at) - at);
+      for (const char* tag : {"<pattern>", "<decimal>", "<group>"}) {
+        if (element.find(tag) != std::string::npos) return true;
+      }
+    }
+    if (const auto parent = parents.find(id); parent != parents.end())
+      id = parent->second;
     else
       id = id.substr(0, id.find_last_of('_') == std::string::npos ? 0 : id.find_last_of('_'));
   }
