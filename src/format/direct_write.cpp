@@ -425,18 +425,29 @@ void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMa
   const char* const f = plan.f;
 
   // Every item is written as a 16-byte copy: sign, digit runs, separators, point, fraction.
+  // Numbers of up to 48 whole digits are written on the stack, longer ones in this thread's
+  // buffer.
+  constexpr std::size_t stack_bound = 16 * (2 * 48 + 24 + 4);
+  char local[stack_bound];
   thread_local std::string storage;
   const std::size_t bound =
       16 * (2 * static_cast<std::size_t>(count) + static_cast<std::size_t>(shown) + 4);
-  if (storage.size() < bound) storage.resize(bound);
-  char* const start = storage.data();
+  char* start = local;
+  if (bound > stack_bound) {
+    if (storage.size() < bound) storage.resize(bound);
+    start = storage.data();
+  }
   char* p = start;
   const auto& keys = tm.key_glyphs[context];
   if (plan.negative && !m.sign_whole) p = put(p, keys[static_cast<int>(MapKey::minus)]);
   const CharMaps::Glyph& group = keys[static_cast<int>(MapKey::group)];
   if (tm.ascii_digits[context] && size <= 16) {
     // The digits are themselves: runs of them between separators, 16 bytes copied at a time.
-    const int run = count == 0 ? 0 : size > 0 ? (count - 1) % size + 1 : count;
+    // The first run: groups of three by a constant divisor, other sizes by the mask's.
+    const int run = count == 0  ? 0
+                    : size == 3 ? (count - 1) % 3 + 1
+                    : size > 0  ? (count - 1) % size + 1
+                                : count;
     std::memcpy(p, w, 16);
     if (run > 16) std::memcpy(p + 16, w + 16, static_cast<std::size_t>(run - 16));
     p += run;
