@@ -254,6 +254,17 @@ Number parse_with(std::string_view text, const MaskAnalysis& m, const ParseLocal
                              number_failure)) {
       return *v;
     }
+    // Lenient mode reads every text strict mode reads, as the same value. Its leniencies
+    // (padding zeros and group separators that may be missing) can let a text that format
+    // writes for one value read as several, as when a literal of the mask is a digit of the
+    // locale; the exact reading then wins. Only a lenient failure pays for the second run.
+    if (!options.strict && number_failure.matched) {
+      Failure exact_failure;
+      if (auto v = run_program(text, 0, text.size(), program.number, program.risky, m, pl, true,
+                               exact_failure)) {
+        return *v;
+      }
+    }
   }
   if (auto v = run_program(text, begin, end, program.special, false, m, pl, options.strict,
                            special_failure)) {
