@@ -318,7 +318,7 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
     const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
     for (std::size_t k = 1; k < masks.size(); ++k) {
       try {
-        const Number value = engine::parse_number_with_mask(
+        Number value = engine::parse_number_with_mask(
             text, engine::program_cache.analysis(masks[k]), maps, options);
         if (engine::named_mask(resolved, mask_or_name, value) == masks[k]) return value;
       } catch (const ParseError&) {
