@@ -5,9 +5,9 @@
 // an error, never a crash or a sanitizer report; a text that strict mode reads, lenient mode
 // reads as the same value.
 //
-// Input layout: bytes 0-1 pick the base locale, byte 2 the kind of value, bytes 3-10 the value;
-// the rest is lines, the last one the mask (or a format name such as "std"), each one before it
-// an override "NAME=VALUE":
+// Input layout: bytes 0-1 pick the base locale (of a list of 21), byte 2 the kind of value, bytes
+// 3-10 the value; the rest is lines, the last one the mask (or a format name such as "std"), each
+// one before it an override "NAME=VALUE":
 //   a symbol key's CLDR name (decimal, group, minusSign, ...)   the symbol
 //   system                                                      a numbering system id
 //   sizes                                                       group sizes, "3,2"
@@ -110,9 +110,14 @@ maskfmt::LocaleOverrides overrides_of(const std::vector<std::string_view>& lines
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The built-in locales and pack locales of other digits, separators and currency layouts
+  // (every pack locale is the locale_parse target's; loading them all here would only cost
+  // memory).
   static const std::vector<std::string_view> names = [] {
     maskfmt::install_locale_data();
-    return maskfmt::Locale::available();
+    return std::vector<std::string_view>{"en",  "de",      "fr",    "ru",      "ar",    "es", "zh",
+                                         "quv", "testing", "my",    "fa",      "de-CH", "hi", "bn",
+                                         "th",  "ja",      "pt-BR", "sr-Latn", "ar-EG", "ps", "mr"};
   }();
   static std::unordered_set<std::string> defined;
   if (size < 11 || size > 1000) return 0;
