@@ -178,9 +178,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const maskfmt::Number lenient_value =
         maskfmt::parse(text, mask, tag, maskfmt::ParseOptions{.strict = false});
     if (strict_read && !same(strict_value, lenient_value))
-      maskfmt::fuzz::fail("lenient mode reads another value than strict mode", text);
-  } catch (const maskfmt::Error&) {
-    if (strict_read) maskfmt::fuzz::fail("lenient mode refused what strict mode read", text);
+      maskfmt::fuzz::fail(
+          "lenient mode reads another value than strict mode",
+          "mask: " + maskfmt::fuzz::escaped(mask) + "\ntext: " + maskfmt::fuzz::escaped(text));
+  } catch (const maskfmt::Error& e) {
+    if (strict_read)
+      maskfmt::fuzz::fail("lenient mode refused what strict mode read",
+                          e.message() + "\nbase: " + std::string(base_name) + "\n" +
+                              maskfmt::fuzz::escaped(rest) +
+                              "\ntext: " + maskfmt::fuzz::escaped(text));
   }
   return 0;
 }

@@ -49,25 +49,11 @@ bool same(const maskfmt::Number& a, const maskfmt::Number& b) {
   return a.real() == b.real() || (a.real() != a.real() && b.real() != b.real());
 }
 
-// Text with every byte outside printable ASCII as \xHH.
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c >= ' ' && c <= '~' && c != '\\') {
-      out += c;
-    } else {
-      constexpr char hex[] = "0123456789abcdef";
-      const auto b = static_cast<unsigned char>(c);
-      out += {'\\', 'x', hex[b >> 4], hex[b & 15]};
-    }
-  }
-  return out;
-}
-
 [[noreturn]] void fail(const std::string& what, const maskfmt::Locale& locale,
                        std::string_view mask, std::string_view text) {
-  maskfmt::fuzz::fail(what, "locale " + std::string(locale.key()) + "\nmask: " + escaped(mask) +
-                                "\ntext: " + escaped(text));
+  maskfmt::fuzz::fail(what, "locale " + std::string(locale.key()) +
+                                "\nmask: " + maskfmt::fuzz::escaped(mask) +
+                                "\ntext: " + maskfmt::fuzz::escaped(text));
 }
 
 }  // namespace

@@ -254,21 +254,28 @@ Number parse_with(std::string_view text, const MaskAnalysis& m, const ParseLocal
                              number_failure)) {
       return *v;
     }
-    // Lenient mode reads every text strict mode reads, as the same value. Its leniencies
-    // (padding zeros and group separators that may be missing) can let a text that format
-    // writes for one value read as several, as when a literal of the mask is a digit of the
-    // locale; the exact reading then wins. Only a lenient failure pays for the second run.
-    if (!options.strict && number_failure.matched) {
-      Failure exact_failure;
+  }
+  if (auto v = run_program(text, begin, end, program.special, false, m, pl, options.strict,
+                           special_failure)) {
+    return *v;
+  }
+  // Lenient mode reads every text strict mode reads, as the same value. Its leniencies can
+  // refuse a text that format writes: padding zeros and group separators that may be missing
+  // can let it read as several values (a literal of the mask that is a digit of the locale),
+  // and the blanks dropped around it may belong to the mask's literal text. The exact reading
+  // then wins; only a lenient failure pays for the second run.
+  if (!options.strict) {
+    Failure exact_failure;
+    if (!m.order_error) {
       if (auto v = run_program(text, 0, text.size(), program.number, program.risky, m, pl, true,
                                exact_failure)) {
         return *v;
       }
     }
-  }
-  if (auto v = run_program(text, begin, end, program.special, false, m, pl, options.strict,
-                           special_failure)) {
-    return *v;
+    if (auto v =
+            run_program(text, 0, text.size(), program.special, false, m, pl, true, exact_failure)) {
+      return *v;
+    }
   }
   // A mask that formats no number: its error, unless the text was close to a special value.
   if (m.order_error) raise_mask_error(*m.order_error);

@@ -220,6 +220,10 @@ TEST(Parse, LiteralAndQuotedText) {
       {"\u0660\u066B\u0660z\u0660\u0669\u0660", "#z#\u066090", "ar", false, "0.09"},
       {"\u0660\u066B\u0660\u0660\u0660\u0660z\u0660\u0669\u0660", "#z#\u066090", "ar", false,
        "9e-05"},
+      // Literal bytes on both sides of a sign place that together make a blank (U+00A0): the
+      // blank that lenient mode drops at the end of the text belongs to the mask.
+      {"5\xC2\xA0", "# ##0\xC2-\xA0", "ru", true, "5.0"},
+      {"5\xC2\xA0", "# ##0\xC2-\xA0", "ru", false, "5.0"},
   });
 }
 
