@@ -30,6 +30,8 @@ std::string icu_text(const char* tag, const char* format, double value, std::str
     f.reset(icu::NumberFormat::createInstance(locale, status));
   } else if (name == "pct") {
     f.reset(icu::NumberFormat::createPercentInstance(locale, status));
+  } else if (name == "acct") {
+    f.reset(icu::NumberFormat::createInstance(locale, UNUM_CURRENCY_ACCOUNTING, status));
   } else {
     f.reset(icu::NumberFormat::createCurrencyInstance(locale, status));
   }
@@ -40,7 +42,7 @@ std::string icu_text(const char* tag, const char* format, double value, std::str
   }
   // The currency of the locale as the pack has it: ICU's legacy formatter of a language
   // without region has none.
-  if (name == "std") {
+  if (name == "std" || name == "acct") {
     icu::UnicodeString code = icu::UnicodeString::fromUTF8(
         icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
     f->setCurrency(code.getTerminatedBuffer(), status);
@@ -56,13 +58,28 @@ std::string icu_text(const char* tag, const char* format, double value, std::str
 
 int main() {
   const char* const tags[] = {
-      "de-CH", "de-AT", "fr-CH", "fr-CA", "pt-BR",      "pt-PT", "es-MX", "es-419", "it", "nl",
-      "sv",    "nb",    "da",    "fi",    "pl",         "cs",    "hu",    "tr",     "el", "ja",
-      "ko",    "hi-IN", "en-IN", "en-GB", "bn",         "th",    "he",    "fa",     "uk", "sr-Latn",
-      "sr",    "vi",    "id",    "sw",    "zh-Hant-TW", "ar-SA", "mr",    "ta",     "my", "ne"};
-  const char* const formats[] = {"dec", "pct", "std"};
+      "de-CH", "de-AT", "fr-CH", "fr-CA", "pt-BR", "pt-PT", "es-MX", "es-419", "it", "nl", "sv",
+      "nb", "da", "fi", "pl", "cs", "hu", "tr", "el", "ja", "ko", "hi-IN", "en-IN", "en-GB", "bn",
+      "th", "he", "fa", "uk", "sr-Latn", "sr", "vi", "id", "sw", "zh-Hant-TW", "ar-SA", "mr", "ta",
+      "my", "ne",
+      // Explicit negative currency patterns: "¤-#,##0.00", "¤-\u00A0#,##0.00", "¤ #,##0.00-",
+      // and accounting brackets after a bidi mark.
+      "en-CH", "it-CH", "luy", "fy", "es-CL", "es-PY", "lo", "fa-AF", "pt-CV"};
+  const char* const formats[] = {"dec", "pct", "std", "acct"};
   const double values[] = {0, 1234.5, -1234567.891, 0.256, 1000000};
-  int same = 0, differ = 0;
+  int same = 0, differ = 0, unread = 0;
+  // Every text ours writes through a named format reads back to a value that writes it again.
+  const auto read_back = [&unread](const maskfmt::Locale& locale, const char* tag,
+                                   const char* format, const std::string& text) {
+    try {
+      maskfmt::ParseOptions strict;
+      strict.strict = true;
+      if (locale.format(maskfmt::parse(text, format, tag, strict), format) == text) return;
+    } catch (const maskfmt::Error&) {
+    }
+    ++unread;
+    std::printf("%s\t%s\tours «%s» does not read back\n", tag, format, text.c_str());
+  };
   for (const char* tag : tags) {
     const maskfmt::Locale locale = maskfmt::Locale::get(tag);
     for (const char* format : formats) {
@@ -74,6 +91,7 @@ int main() {
           ours = "(error: " + e.message() + ")";
         }
         const std::string theirs = icu_text(tag, format, value, locale.currency());
+        read_back(locale, tag, format, ours);
         if (ours == theirs) {
           ++same;
         } else {
@@ -94,7 +112,9 @@ int main() {
       {"ja", "EUR", 1234.5},     {"bg", "JPY", 1234},       {"es-MX", "EUR", 1234.5},
       {"de-CH", "EUR", 1234.5},  {"de-CH", "JPY", 1234.5},  {"en-IN", "BHD", 1234.5},
       {"fr-CA", "USD", -1234.5}, {"pt-CV", "CVE", 12345.5}, {"pt-CV", "EUR", 12345.5},
-      {"ko", "USD", 1234.5},     {"id", "USD", 1234.5},     {"sr-Latn", "KWD", 2}};
+      {"ko", "USD", 1234.5},     {"id", "USD", 1234.5},     {"sr-Latn", "KWD", 2},
+      {"de-CH", "EUR", -1234.5}, {"en-CH", "JPY", -1234.5}, {"pt-CV", "CVE", -12345.5},
+      {"luy", "USD", -1234.5},   {"fy", "USD", -1234.5}};
   for (const Money& a : amounts) {
     const maskfmt::Locale locale = maskfmt::Locale::get(a.tag);
     const auto units = static_cast<std::int64_t>(a.value * 100000);
@@ -105,6 +125,7 @@ int main() {
       ours = "(error: " + e.message() + ")";
     }
     const std::string theirs = icu_text(a.tag, "std", a.value, a.code);
+    read_back(locale, a.tag, "std", ours);
     if (ours == theirs) {
       ++same;
     } else {
@@ -113,6 +134,6 @@ int main() {
                   theirs.c_str());
     }
   }
-  std::printf("%d texts agree, %d differ\n", same, differ);
+  std::printf("%d texts agree, %d differ; %d of ours do not read back\n", same, differ, unread);
   return 0;
 }

@@ -1,6 +1,9 @@
 """The Python package on 10^6 floats through "# ##0.00" in de, beside its peers in one run:
 the C++ column API (bench_column's figure, passed in), Babel's format_decimal and an f-string
-list comprehension; and 30-digit decimals beside floats. Prints times per value and the ratios
+list comprehension; and 30-digit decimals beside floats. The Python column's time is also split
+into user and system time: most of the system time is the kernel supplying fresh pages for the
+10^6 new str objects, a cost the C++ column (whose buffer is reused from run to run) does not
+have. Prints times per value and the ratios
 against the targets. Run by scripts/bench-python with Debian's interpreter.
 
     python3 bench/python_column.py [--cpp-json bench_column.json]
@@ -8,6 +11,7 @@ against the targets. Run by scripts/bench-python with Debian's interpreter.
 
 import argparse
 import json
+import resource
 import sys
 import time
 from decimal import Decimal
@@ -29,6 +33,19 @@ def best(fn, repeat=3):
         fn()
         times.append(time.process_time() - t0)
     return min(times)
+
+
+def best_user_system(fn, repeat=3):
+    """The user and system processor times of the fastest of a few runs, in seconds. The system
+    part is mostly the kernel handing fresh pages to Python's allocator for the new str objects.
+    The kernel apportions a process's time between the two by sampling: the split is approximate."""
+    runs = []
+    for _ in range(repeat):
+        r0 = resource.getrusage(resource.RUSAGE_SELF)
+        fn()
+        r1 = resource.getrusage(resource.RUSAGE_SELF)
+        runs.append((r1.ru_utime - r0.ru_utime, r1.ru_stime - r0.ru_stime))
+    return min(runs, key=sum)
 
 
 def samples():
@@ -61,6 +78,20 @@ def main():
     t_mask = best(lambda: maskfmt.format(a, mask, de)) / ROWS
     t_str = best(lambda: maskfmt.format(a, "# ##0.00", "de")) / ROWS
     as_list = a.tolist()
+    t_list = best(lambda: maskfmt.format(as_list, mask, de)) / ROWS
+    try:
+        import pandas as pd
+
+        series = pd.Series(a)
+        t_series = best(lambda: maskfmt.format(series, mask, de)) / ROWS
+    except ImportError:
+        t_series = None
+    t_user, t_system = (t / ROWS for t in best_user_system(lambda: maskfmt.format(a, mask, de)))
+    # What making 10^6 str objects costs by itself: NumPy turning the same texts, held in a
+    # fixed-width array, into an object array of str.
+    formatted = maskfmt.format(a, mask, de)
+    fixed = formatted.astype(f"U{max(map(len, formatted))}")
+    t_numpy_strs = best(lambda: fixed.astype(object)) / ROWS
     t_fstring = best(lambda: [f"{x:,.2f}" for x in as_list]) / ROWS
     t_fstring_np = best(lambda: [f"{x:,.2f}" for x in a], repeat=1) / ROWS
 
@@ -97,8 +128,13 @@ def main():
 
     table = [
         ("maskfmt.format(np 10^6 floats, Mask, Locale)", t_mask),
+        ("  its user time (best run of three)", t_user),
+        ("  its system time (same run)", t_system),
         ("maskfmt.format(np 10^6 floats, str, str)", t_str),
+        ("maskfmt.format(list of 10^6 floats) (a list)", t_list),
+        ("maskfmt.format(pandas Series of 10^6 floats)", t_series),
         ("C++ format_column(10^6 doubles)", t_cpp),
+        ("NumPy: the same 10^6 texts into str (.astype(object))", t_numpy_strs),
         ("C++ format_decimal_column(10^6 texts of 30 digits)", t_cpp_dec),
         ('Babel format_decimal(x, "#,##0.00", locale="de")', t_babel),
         ('[f"{x:,.2f}" for x in list]', t_fstring),
@@ -121,6 +157,7 @@ def main():
 
     if t_cpp:
         target("Python / C++ column API", t_mask / t_cpp, 1.5, True)
+        print(f"{'Python user time / C++ column API (no target)':60} {t_user / t_cpp:6.2f}x")
     if t_babel:
         target("Babel / Python (speed-up)", t_babel / t_mask, 20, False)
     target("f-string list comprehension / Python (speed-up)", t_fstring / t_mask, 1.0, False)

@@ -405,6 +405,11 @@ def locale_own_data(tree):
                     kind = fmt.get("type")
                     if kind not in ("standard", "accounting"):
                         continue
+                    # Root's accounting format of arab digits is its standard one: "=std".
+                    alias = fmt.find("alias")
+                    if kind == "accounting" and alias is not None and \
+                            alias.get("path") == "../currencyFormat[@type='standard']":
+                        data[("p", system, "acct")] = ALIAS_STD
                     for pattern in fmt.findall("pattern"):
                         if pattern.get("alt") is None and pattern.text:
                             data[("p", system, "std" if kind == "standard" else "acct")] = \
@@ -416,12 +421,49 @@ def locale_own_data(tree):
     return data
 
 
-def pattern_to_mask(pattern, accounting=False):
-    """A CLDR number pattern as a mask: "#,##0.00 ¤" → "# ##0.00 $$" (with the pattern's own
-    no-break space). Literal ASCII text is quoted so that the mask reads it as text."""
+NUMBER_CHARS = "#0123456789,."
+# The mask of a format that is the standard currency format of its numbering system, as
+# resolved in the locale (root's alias of the accounting format of arab digits).
+ALIAS_STD = "=std"
+
+
+def split_affixes(pattern):
+    """The prefix, number and suffix of one subpattern: "¤-#,##0.00" → ("¤-", "#,##0.00", "")."""
+    first = last = None
+    quoted = False
+    for i, ch in enumerate(pattern):
+        if ch == "'":
+            quoted = not quoted
+        elif not quoted and ch in NUMBER_CHARS:
+            first = i if first is None else first
+            last = i + 1
+    if first is None:
+        return pattern, "", ""
+    return pattern[:first], pattern[first:last], pattern[last:]
+
+
+def without_signs(mask):
+    """A mask without its sign places ("-", "(" and ")" outside quotes): what it writes for a
+    value that is not negative."""
+    out = []
+    quoted = False
+    for ch in mask:
+        if ch == "'":
+            quoted = not quoted
+        elif not quoted and ch in "-()":
+            continue
+        out.append(ch)
+    return "".join(out)
+
+
+def pattern_to_masks(pattern):
+    """A CLDR number pattern as a mask and the mask of its negative amounts (None when the first
+    writes both): "#,##0.00 ¤" → ("# ##0.00 $$", None), with the pattern's own no-break space;
+    "¤ #,##0.00;¤-#,##0.00" → ("$$ # ##0.00", "$$-# ##0.00"). Literal ASCII text is quoted so
+    that the mask reads it as text; in a negative pattern "-" and brackets are sign places."""
     positive, _, negative = pattern.partition(";")
 
-    def convert(text):
+    def convert(text, signs):
         out = []
         literal = []
         i = 0
@@ -435,7 +477,6 @@ def pattern_to_mask(pattern, accounting=False):
                 out.append(chunk)
                 literal.clear()
 
-        in_number = False
         while i < len(text):
             ch = text[i]
             if ch == "'":
@@ -444,13 +485,9 @@ def pattern_to_mask(pattern, accounting=False):
                 literal.append(text[i + 1:end] or "'")
                 i = end + 1
                 continue
-            if ch in "#0123456789,.":
+            if ch in NUMBER_CHARS:
                 flush()
-                if ch == ",":
-                    out.append(" ")
-                else:
-                    out.append(ch)
-                in_number = True
+                out.append(" " if ch == "," else ch)
                 # A pattern without a fraction keeps its whole digits grouped through a
                 # separator with no fraction figures ("# ##0."), as the built-in masks do.
                 if not has_point and (i + 1 == len(text) or text[i + 1] not in "#0123456789,"):
@@ -460,28 +497,33 @@ def pattern_to_mask(pattern, accounting=False):
                 while i + 1 < len(text) and text[i + 1] == "\u00a4":
                     i += 1
                 out.append("$$")
-            elif ch in "%\u2030":
+            elif ch in "%\u2030" or (signs and ch in "-()"):
+                # The minus of a negative pattern is the locale's minus sign: a sign place.
                 flush()
                 out.append(ch)
-            elif ch == "-" or ch == "+":
-                literal.append(ch)
             else:
                 literal.append(ch)
             i += 1
         flush()
-        del in_number
         return "".join(out)
 
-    mask = convert(positive)
-    if accounting and negative.strip().startswith("(") or (accounting and "(" in negative):
-        return "(" + mask + ")"
-    # CLDR writes a negative number as "-" before the whole pattern unless a negative pattern
-    # says otherwise: where text comes before the digits ("¤#,##0.00", "%#,##0"), a sign place
-    # in front keeps the minus there ("-₹12,34,567.89", not "₹-12,34,567.89").
-    first_digit = min((positive.find(c) for c in "#0123456789" if c in positive), default=0)
-    if positive[:first_digit].strip() and (not negative or negative.lstrip().startswith("-")):
-        return "-" + mask
-    return mask
+    mask = convert(positive, False)
+    prefix, number, _ = split_affixes(positive)
+    if negative:
+        # The negative pattern gives its prefix and suffix; the number is the positive one's.
+        negative_prefix, _, negative_suffix = split_affixes(negative)
+        minus = convert(negative_prefix + number + negative_suffix, True)
+        # Sign places show nothing for other values: one mask writes both forms when the
+        # negative mask without its sign places is the positive mask ("(# ##0.00 $$)").
+        if without_signs(minus) == mask:
+            return minus, None
+        return mask, minus
+    # CLDR writes a negative number as "-" before the whole pattern: where text comes before
+    # the digits ("¤#,##0.00", "%#,##0"), a sign place in front keeps the minus there
+    # ("-₹12,34,567.89", not "₹-12,34,567.89").
+    if prefix.strip():
+        return "-" + mask, None
+    return mask, None
 
 
 def write_pack(common, pack_path):
@@ -544,8 +586,21 @@ def write_pack(common, pack_path):
         # Patterns become masks here; a locale that states a symbol only for a numbering system
         # that root describes through latn gets latn's values for the others.
         for key, value in own.items():
-            if key[0] == "p":
-                data[("m", key[1], key[2])] = pattern_to_mask(value, key[2] == "acct")
+            if key[0] == "p" and value == ALIAS_STD:
+                data[("m", key[1], key[2])] = value
+                data.pop(("n", key[1], key[2]), None)
+            elif key[0] == "p":
+                mask, negative = pattern_to_masks(value)
+                data[("m", key[1], key[2])] = mask
+                # A negative mask of the parent's goes with the parent's pattern: an empty one
+                # drops it.
+                negative_key = ("n", key[1], key[2])
+                if negative:
+                    data[negative_key] = negative
+                elif base.get(negative_key):
+                    data[negative_key] = ""
+                else:
+                    data.pop(negative_key, None)
             else:
                 data[key] = value
         language = locale_id.split("_")[0]

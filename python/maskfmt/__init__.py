@@ -260,7 +260,7 @@ def _format_array(array, cm, cl, null, valid=None):
         values = flat.tolist()
         if valid is not None:
             values = [v if ok else None for v, ok in zip(values, valid)]
-        out, found = _core.format_objects(values, cm, cl, null)
+        out, found = _core.format_objects(values, cm, cl, null, False)
     else:
         raise TypeError(f"cannot format an array of {array.dtype} (give numbers)")
     return out.reshape(array.shape), found
@@ -306,7 +306,7 @@ def format(value, mask, locale=None, *, errors="raise", report=None):
         if not isinstance(value, pd.Series):
             raise TypeError("give a pandas Series (format a DataFrame column by column)")
         array = value.to_numpy()
-        valid = (~value.isna().to_numpy()).astype("uint8")
+        valid = value.notna().to_numpy().view("uint8")  # bool as bytes, no copy
         if array.dtype.kind == "b":
             raise TypeError("cannot format a Series of bool (give numbers)")
         out, found = _format_array(array, cm, cl, null, valid)
@@ -317,8 +317,8 @@ def format(value, mask, locale=None, *, errors="raise", report=None):
         out, found = _format_array(value, cm, cl, null)
         return _done(out, found, report)
     if isinstance(value, (list, tuple)):
-        out, found = _core.format_objects(value, cm, cl, null)
-        return _done(out.tolist(), found, report)
+        out, found = _core.format_objects(value, cm, cl, null, True)
+        return _done(out, found, report)
     if value is None:
         return None
     return _scalar(lambda v: cm.format(v, cl), value, null, report)

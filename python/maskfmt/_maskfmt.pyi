@@ -1,5 +1,5 @@
 # The compiled module; use the maskfmt package instead.
-from typing import Any, List, Optional, Sequence, Tuple
+from typing import Any, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -25,8 +25,8 @@ def format_doubles(a: npt.NDArray[np.float64], mask: Mask, locale: Locale,
                    valid: Optional[npt.NDArray[np.uint8]], null_errors: bool) -> Tuple[npt.NDArray[np.object_], list]: ...
 def format_int64s(a: npt.NDArray[np.int64], mask: Mask, locale: Locale,
                   valid: Optional[npt.NDArray[np.uint8]], null_errors: bool) -> Tuple[npt.NDArray[np.object_], list]: ...
-def format_objects(values: Sequence[Any], mask: Mask, locale: Locale,
-                   null_errors: bool) -> Tuple[npt.NDArray[np.object_], list]: ...
+def format_objects(values: Sequence[Any], mask: Mask, locale: Locale, null_errors: bool,
+                   as_list: bool) -> Tuple[Union[List[Optional[str]], npt.NDArray[np.object_]], list]: ...
 def format_decimal_texts(texts: Sequence[Optional[str]], mask: Mask, locale: Locale,
                          null_errors: bool) -> Tuple[npt.NDArray[np.object_], list]: ...
 def parse_texts(texts: Sequence[Optional[str]], mask: Mask, locale: Locale, strict: bool,

@@ -22,6 +22,7 @@
 #include "maskfmt/info.h"
 #include "maskfmt/locale.h"
 #include "maskfmt/number.h"
+#include "strings.h"
 
 namespace py = pybind11;
 
@@ -81,8 +82,17 @@ Number number_of(py::handle v) {
   }
   PyTypes& t = types();
   if (py::isinstance(v, t.decimal)) {
-    if (v.attr("is_nan")().cast<bool>()) return Number(std::nan(""));
-    return Number::from_decimal(py::str(v).cast<std::string>());
+    const py::str text(v);
+    Py_ssize_t size = 0;
+    const char* p = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+    if (p == nullptr) throw py::error_already_set();
+    std::string_view digits(p, static_cast<std::size_t>(size));
+    // Decimal writes its not-a-numbers as "NaN", "sNaN", "-NaN", with an optional payload.
+    const std::string_view unsigned_text = digits.substr(digits.starts_with('-') ? 1 : 0);
+    if (unsigned_text.starts_with("NaN") || unsigned_text.starts_with("sNaN")) {
+      return Number(std::nan(""));
+    }
+    return Number::from_decimal(digits);
   }
   if (py::isinstance(v, t.money)) {
     return Number(maskfmt::Money::parse(v.attr("_text").cast<std::string>()));
@@ -168,31 +178,14 @@ void translate(std::exception_ptr p) {
   }
 }
 
-// A new Python str of UTF-8 text; ASCII text (most results) is copied without decoding.
-PyObject* new_str(std::string_view t) {
-  bool ascii = true;
-  for (const char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  PyObject* s;
-  if (ascii) {
-    s = PyUnicode_New(static_cast<py::ssize_t>(t.size()), 127);
-    if (s != nullptr) std::memcpy(PyUnicode_DATA(s), t.data(), t.size());
-  } else {
-    s = PyUnicode_DecodeUTF8(t.data(), static_cast<py::ssize_t>(t.size()), "strict");
-  }
-  if (s == nullptr) throw py::error_already_set();
-  return s;
-}
-
 // A new 1-D object array of n Python strings made from a text column; null rows are None.
 py::array strings_of(const maskfmt::TextColumn& c) {
   const std::size_t n = c.size();
   py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
   auto** items = static_cast<PyObject**>(out.mutable_data());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (c.is_null(i)) continue;  // NumPy filled the array with None
-    PyObject* s = new_str(c.text(i));
-    Py_XDECREF(items[i]);
-    items[i] = s;
+  if (!maskfmt_python::fill_strs(items, c.data, c.offsets.data(),
+                                 c.valid.empty() ? nullptr : c.valid.data(), n)) {
+    throw py::error_already_set();
   }
   return out;
 }
@@ -225,35 +218,48 @@ const std::uint8_t* validity(
   return valid->data();
 }
 
-// Formats a column in chunks: each chunk without the GIL (format(start, count) returns its text
-// column), then its strings made with the GIL while its texts are still in the cache. Rows of
-// errors are numbered in the whole column.
+// Rows go through the core in blocks of this many: each block is formatted without the GIL,
+// then its strs are made with the GIL while its texts are still in the cache.
+constexpr std::size_t chunk_rows = 1 << 12;
+
+// One block without the GIL: format() returns its text column. A raised row error is numbered
+// in the whole column (start is the block's first row).
+template <class Format>
+maskfmt::TextColumn format_block(std::size_t start, Format format) {
+  try {
+    py::gil_scoped_release release;
+    return format();
+  } catch (const maskfmt::ColumnError& e) {
+    throw maskfmt::ColumnError(
+        e.row() + start, maskfmt::Error(e.code(), e.category(), e.reason(), e.id()), e.offset());
+  }
+}
+
+// The strs of a block's rows into items[start, start + rows), and its row errors (numbered in
+// the whole column) appended to errors.
+void take_block(PyObject** items, std::size_t start, std::size_t rows, maskfmt::TextColumn& c,
+                std::vector<maskfmt::RowError>& errors) {
+  if (!maskfmt_python::fill_strs(items + start, c.data, c.offsets.data(),
+                                 c.valid.empty() ? nullptr : c.valid.data(), rows)) {
+    throw py::error_already_set();
+  }
+  for (maskfmt::RowError& e : c.errors) {
+    e.row += start;
+    errors.push_back(std::move(e));
+  }
+}
+
+// Formats a column of n rows block by block into an object array: format(start, count) returns
+// the text column of rows [start, start + count).
 template <class Format>
 py::tuple format_chunked(std::size_t n, Format format) {
-  constexpr std::size_t chunk = 1 << 15;
   py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
   auto** items = static_cast<PyObject**>(out.mutable_data());
   std::vector<maskfmt::RowError> errors;
-  maskfmt::TextColumn c;
-  for (std::size_t start = 0; start < n; start += chunk) {
-    const std::size_t count = std::min(chunk, n - start);
-    try {
-      py::gil_scoped_release release;
-      c = format(start, count);
-    } catch (const maskfmt::ColumnError& e) {
-      throw maskfmt::ColumnError(
-          e.row() + start, maskfmt::Error(e.code(), e.category(), e.reason(), e.id()), e.offset());
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      if (c.is_null(i)) continue;  // NumPy filled the array with None
-      PyObject* s = new_str(c.text(i));
-      Py_XDECREF(items[start + i]);
-      items[start + i] = s;
-    }
-    for (maskfmt::RowError& e : c.errors) {
-      e.row += start;
-      errors.push_back(std::move(e));
-    }
+  for (std::size_t start = 0; start < n; start += chunk_rows) {
+    const std::size_t count = std::min(chunk_rows, n - start);
+    maskfmt::TextColumn c = format_block(start, [&] { return format(start, count); });
+    take_block(items, start, count, c, errors);
   }
   return py::make_tuple(out, errors_of(errors));
 }
@@ -286,58 +292,90 @@ py::tuple format_int64s(
   });
 }
 
-// Any Python values, None for null. A value that is no number is a failing row too: under
-// OnError::raise the rows before it are formatted first, so the first failing row is reported.
+// Any Python values, None for null, into a list (as_list) or an object array. A value that is
+// no number is a failing row too: under OnError::raise the rows before it are formatted first, so
+// the first failing row is reported. Values are read a block at a time with the GIL, then the
+// block is formatted without it.
 py::tuple format_objects(const py::sequence& values, const maskfmt::Mask& mask,
-                         const maskfmt::Locale& locale, bool null_errors) {
-  const std::size_t n = py::len(values);
-  std::vector<Number> numbers(n);
-  std::vector<std::uint8_t> valid(n, 1);
-  std::vector<maskfmt::RowError> bad;  // rows whose value does not convert (null policy)
-  std::exception_ptr first_bad;        // the conversion failure (raise policy)
-  std::size_t rows = n;
-  for (std::size_t i = 0; i < n && !first_bad; ++i) {
-    py::object v = values[i];
-    if (v.is_none()) {
-      valid[i] = 0;
-      continue;
-    }
-    try {
-      numbers[i] = number_of(v);
-    } catch (const maskfmt::Error& e) {
-      if (!null_errors) {
-        std::optional<std::size_t> offset;
-        if (const auto* d = dynamic_cast<const maskfmt::DecimalError*>(&e)) offset = d->offset();
-        first_bad = std::make_exception_ptr(maskfmt::ColumnError(i, e, offset));
-        rows = i;
-        break;
-      }
-      valid[i] = 0;
-      bad.push_back(maskfmt::RowError{i, e, std::nullopt});
-    } catch (const py::type_error& e) {
-      if (!null_errors) {
-        first_bad =
-            std::make_exception_ptr(py::type_error("row " + std::to_string(i) + ": " + e.what()));
-        rows = i;
-        break;
-      }
-      valid[i] = 0;
-      bad.push_back(maskfmt::RowError{
-          i, maskfmt::Error(maskfmt::ErrorCode::bad_argument, maskfmt::Category::user, e.what()),
-          std::nullopt});
-    }
+                         const maskfmt::Locale& locale, bool null_errors, bool as_list) {
+  // A list or tuple is read in place; other sequences are copied into a list first.
+  const py::object seq =
+      py::reinterpret_steal<py::object>(PySequence_Fast(values.ptr(), "expected a sequence"));
+  if (!seq) throw py::error_already_set();
+  const std::size_t n = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq.ptr()));
+  py::object out;
+  PyObject** items = nullptr;
+  if (as_list) {
+    out = py::reinterpret_steal<py::object>(PyList_New(static_cast<py::ssize_t>(n)));
+    if (!out) throw py::error_already_set();
+    items = PySequence_Fast_ITEMS(out.ptr());
+  } else {
+    py::array a(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
+    items = static_cast<PyObject**>(a.mutable_data());
+    out = std::move(a);
   }
-  maskfmt::TextColumn c;
-  {
-    py::gil_scoped_release release;
-    c = maskfmt::format_column(std::span<const Number>(numbers.data(), rows), mask, locale,
-                               valid.data(), options_of(null_errors));
+  const ColumnOptions options = options_of(null_errors);
+  std::vector<Number> numbers(std::min(n, chunk_rows));
+  std::vector<std::uint8_t> valid(numbers.size());
+  std::vector<maskfmt::RowError> errors;
+  for (std::size_t start = 0; start < n; start += chunk_rows) {
+    const std::size_t count = std::min(chunk_rows, n - start);
+    std::vector<maskfmt::RowError> bad;  // rows whose value does not convert (null policy)
+    std::exception_ptr first_bad;        // the conversion failure (raise policy)
+    std::size_t rows = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t row = start + i;
+      // Converting may run Python code (__index__, __float__) that changes a list: read the
+      // item afresh each time and hold it while it converts.
+      if (static_cast<std::size_t>(PySequence_Fast_GET_SIZE(seq.ptr())) <= row) {
+        throw py::value_error("the list changed size while it was formatted");
+      }
+      const py::object v =
+          py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(seq.ptr(), row));
+      valid[i] = 1;
+      if (v.is_none()) {
+        valid[i] = 0;
+        continue;
+      }
+      try {
+        numbers[i] = number_of(v);
+      } catch (const maskfmt::Error& e) {
+        if (!null_errors) {
+          std::optional<std::size_t> offset;
+          if (const auto* d = dynamic_cast<const maskfmt::DecimalError*>(&e)) offset = d->offset();
+          first_bad = std::make_exception_ptr(maskfmt::ColumnError(row, e, offset));
+          rows = i;
+          break;
+        }
+        valid[i] = 0;
+        bad.push_back(maskfmt::RowError{row, e, std::nullopt});
+      } catch (const py::type_error& e) {
+        if (!null_errors) {
+          first_bad = std::make_exception_ptr(
+              py::type_error("row " + std::to_string(row) + ": " + e.what()));
+          rows = i;
+          break;
+        }
+        valid[i] = 0;
+        bad.push_back(maskfmt::RowError{
+            row,
+            maskfmt::Error(maskfmt::ErrorCode::bad_argument, maskfmt::Category::user, e.what()),
+            std::nullopt});
+      }
+    }
+    maskfmt::TextColumn c = format_block(start, [&] {
+      return maskfmt::format_column(std::span<const Number>(numbers.data(), rows), mask, locale,
+                                    valid.data(), options);
+    });
+    // Rows in order: the conversion failures among the formatting failures.
+    const std::size_t before = errors.size();
+    take_block(items, start, rows, c, errors);
+    if (first_bad) std::rethrow_exception(first_bad);
+    errors.insert(errors.end(), bad.begin(), bad.end());
+    std::sort(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end(),
+              [](const auto& a, const auto& b) { return a.row < b.row; });
   }
-  if (first_bad) std::rethrow_exception(first_bad);
-  // Rows in order: the conversion failures among the formatting failures.
-  bad.insert(bad.end(), c.errors.begin(), c.errors.end());
-  std::sort(bad.begin(), bad.end(), [](const auto& a, const auto& b) { return a.row < b.row; });
-  return py::make_tuple(strings_of(c), errors_of(bad));
+  return py::make_tuple(out, errors_of(errors));
 }
 
 // Texts of a sequence of str, in the column layout (None for null).

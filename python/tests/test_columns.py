@@ -74,6 +74,18 @@ def test_errors_raise_with_the_row_or_become_null_and_are_reported():
     assert (e.value.row, e.value.offset, e.value.code) == (1, 2, "bad_number_text")
     with pytest.raises(TypeError):
         maskfmt.format([True], "0")  # a wrong type under raise: a TypeError naming the row
+    # Past the first block of rows: rows numbered in the whole column, in order.
+    long = [1.0] * 9000
+    long[4100], long[4500], long[8999] = 1e308, "x", 1e308
+    with pytest.raises(Error) as e:
+        maskfmt.format(long, "0%")
+    assert e.value.row == 4100
+    report = []
+    out = maskfmt.format(long, "0%", errors="null", report=report)
+    assert [r.row for r in report] == [4100, 4500, 8999] and out.count(None) == 3
+    with pytest.raises(Error) as e:
+        maskfmt.format(np.array(long[:4200], dtype=object), "0%")
+    assert e.value.row == 4100
 
 
 def test_parse_round_trip_of_columns():
@@ -95,3 +107,38 @@ def test_columns_match_scalars():
         expected = [maskfmt.format(v, mask, "es") for v in values]
         assert maskfmt.format(np.array(values), mask, "es").tolist() == expected
         assert maskfmt.format(values, maskfmt.Mask(mask), maskfmt.Locale("es")) == expected
+
+
+def test_columns_of_every_str_kind_match_scalars():
+    # Rows needing each of Python's str kinds, mixed within one block and across blocks of the
+    # column: ASCII ("5,00"), Latin-1 (a quoted "°"), UCS-2 (the narrow no-break space of fr,
+    # Arabic digits) and UCS-4 (a quoted emoji); then a long column whose first rows are all ASCII
+    # and whose last rows are not. Python compares strs kind first, so a str made in a wider kind
+    # than its characters need would not equal the scalar result.
+    values = [5.0, 1234.5, None, -0.25, 987654.321]
+    for mask, locale in [("# ##0.00", "fr"), ("# ##0.00'°'", "fr"), ("0.0' 🙂'", "de"),
+                         ("# ##0.00", "ar"), ("$$# ##0.00", "ru")]:
+        expected = [None if v is None else maskfmt.format(v, mask, locale) for v in values]
+        assert maskfmt.format(values, mask, locale) == expected
+        array = np.array([np.nan if v is None else v for v in values])
+        got = maskfmt.format(pd.Series(array), mask, locale).tolist()
+        assert got == expected
+        assert {len(t) for t in got if t} == {len(t) for t in expected if t}
+    long = np.concatenate([np.arange(6000.0) % 999, 1000.0 + np.arange(6000.0)])
+    out = maskfmt.format(long, "# ##0.00", "fr")
+    assert out[0] == "0,00" and out[-1] == "6\u202f999,00"
+    assert out.tolist() == [maskfmt.format(float(v), "# ##0.00", "fr") for v in long]
+    assert {t.isascii() for t in out[:6000]} == {True}
+
+
+def test_a_list_emptied_while_it_is_formatted_is_an_error_not_a_crash():
+    values = [None, 1, 2, 3]
+
+    class Empties:
+        def __index__(self):
+            values.clear()
+            return 0
+
+    values[0] = Empties()
+    with pytest.raises(ValueError, match="changed size"):
+        maskfmt.format(values, "0")

@@ -49,6 +49,7 @@ def test_formats_every_scalar_type(value, mask, locale, expected):
         ("-0", "0.00", "0.00"),
         ("NaN", "0.00", "NaN"),
         ("sNaN", "0.00", "NaN"),
+        ("-NaN123", "0.00", "NaN"),  # a sign and a payload: still not a number
         ("-Infinity", "0.0", "-∞"),
     ],
 )

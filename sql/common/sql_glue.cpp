@@ -16,6 +16,7 @@
 
 #include "format/explain.h"
 #include "format/mask.h"
+#include "locale/locale_data.h"
 #include "locale/pack.h"
 #include "maskfmt/format.h"
 #include "maskfmt/info.h"
@@ -392,16 +393,23 @@ maskfmt_sql_status maskfmt_sql_parse(maskfmt_sql_str text, maskfmt_sql_str mask,
     // and a format name is the locale's own named format, as in formatting.
     const maskfmt::Locale resolved = locale_of(s, view(locale));
     std::string_view mask_text = view(mask);
+    maskfmt::ParseOptions options;
+    options.strict = strict != 0;
     if (maskfmt::is_format_name(mask_text)) {
       const std::optional<std::string_view> named = resolved.named_format(mask_text);
       if (!named) {
         maskfmt::raise(ErrorCode::unknown_format, maskfmt::Category::user,
                        "Unknown format name: " + std::string(mask_text));
       }
+      // A pack locale's named format writes each currency with its digits and negative amounts
+      // through their own mask where CLDR gives one: read as format writes, by name.
+      if (maskfmt::resolve_locale_tag(resolved.key()) == resolved.key() &&
+          maskfmt::builtin_locales().find(resolved.key()) == nullptr) {
+        value_of(s, maskfmt::parse(view(text), mask_text, resolved.key(), options), out);
+        return;
+      }
       mask_text = *named;
     }
-    maskfmt::ParseOptions options;
-    options.strict = strict != 0;
     const maskfmt::Number n = mask_of(s, mask_text).parse(view(text), resolved, options);
     value_of(s, n, out);
   });

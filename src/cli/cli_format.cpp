@@ -125,23 +125,29 @@ struct Formatter : LineResults {
     }
     answer(line, [&] {
       // Appends straight to the pending output; a failing call leaves it untouched.
-      const Number value = value_of(text);
-      if (object) {
-        // A named format of a pack locale: its money formats take the value's currency digits.
-        object->format_to(out, value, name);
-      } else if (compiled) {
-        compiled->format_to(out, value, locale);
-      } else {
-        format_number_with_mask_to(out, value, mask, locale);
-      }
+      write(out, value_of(text));
       out += '\n';
     });
+  }
+
+  // Appends the text of a value, as every path of the command writes it; a failing call
+  // leaves `to` untouched.
+  void write(std::string& to, const Number& value) const {
+    if (object) {
+      // A named format of a pack locale: its money formats take the value's currency digits
+      // and its negative amounts the format's negative mask.
+      object->format_to(to, value, name);
+    } else if (compiled) {
+      compiled->format_to(to, value, locale);
+    } else {
+      format_number_with_mask_to(to, value, mask, locale);
+    }
   }
 
   // The formatted text of one field.
   std::string convert(std::string_view text) const {
     std::string result;
-    format_number_with_mask_to(result, value_of(text), mask, locale);
+    write(result, value_of(text));
     return result;
   }
 };

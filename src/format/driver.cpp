@@ -508,6 +508,10 @@ void run(FormatState& st, const Number& value, const Decimal* dec) {
     st.scope = Scope::whole;
     st.context = Context::none;
     const auto& r = m.range;
+    if (st.negative != nullptr && st.sign_override == '-') {
+      st.wants_negative = true;
+      return;
+    }
     merge_part(st, 0, r[idx(Scope::whole)].head_token);
     if (std::isinf(num) && !m.sign_whole) st.out += st.sign_override;
     st.out += std::isnan(num) ? st.maps.nan : st.maps.inf;
@@ -581,6 +585,11 @@ void run(FormatState& st, const Number& value, const Decimal* dec) {
   }
   if (!prepared) regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
   regroup(ex, m.groups_exp, m.max[idx(Scope::exp)]);
+  // The sign shown is known once rounded: a value that rounds to zero shows none.
+  if (st.negative != nullptr && split.sign[0] == '-') {
+    st.wants_negative = true;
+    return;
+  }
 
   if (st.maps.ungrouped != nullptr && m.groups_whole.size() >= 2) {
     // Minimum grouping: too few whole digits for the first separator to show.
@@ -686,8 +695,18 @@ void set_fixed_period(MaskAnalysis& m) {
 
 namespace {
 
+// Amounts of a currency with separators of its own go through that currency's maps: the
+// value's currency, else the locale's own, which a mask's currency text then shows (pt-CV
+// writes CVE, and a plain number through a money mask, as 12 345$50).
+const CharMaps& currency_maps(const CharMaps& maps, const Number& value, const MaskAnalysis& mask) {
+  if (maps.by_currency.empty() || !mask.currency) return maps;
+  return maps.for_currency(value.is_money() && value.money().currency != 0 ? value.money().code()
+                                                                           : maps.default_currency);
+}
+
 void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnalysis& mask,
-                         const CharMaps& maps, std::string& out, std::optional<Plural>* category) {
+                         const CharMaps& maps, std::string& out, std::optional<Plural>* category,
+                         const MaskAnalysis* negative) {
   std::unique_ptr<Scratch> local;  // only for a nested call
   if (scratch.busy) local = std::make_unique<Scratch>();
   Scratch& s = local ? *local : scratch;
@@ -696,8 +715,14 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
   FormatState st{mask,   maps, buf, 0,     {}, Context::none, Scope::whole, s.split,
                  s.work, 0,    0,   false, 0};
   st.category_out = category;
+  st.negative = negative;
   try {
     run(st, value, dec);
+    if (st.wants_negative) {
+      s.busy = false;
+      format_with_scratch(value, dec, *negative, maps, out, category, nullptr);
+      return;
+    }
     if (st.wants_ungrouped) {
       s.busy = false;
       if (dec != nullptr) {
@@ -720,28 +745,28 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
                              const CharMaps& locale_maps, std::string& out,
-                             std::optional<Plural>* category) {
+                             std::optional<Plural>* category, const MaskAnalysis* negative) {
   if (value.is_decimal()) {
-    format_decimal_with_mask(value.decimal(), mask, locale_maps, out, category);
+    format_decimal_with_mask(value.decimal(), mask, locale_maps, out, category, negative);
     return;
   }
   if (category != nullptr) category->reset();
-  // Amounts of a currency with separators of its own go through that currency's maps.
-  const CharMaps& maps = !locale_maps.by_currency.empty() && value.is_money() && mask.currency
-                             ? locale_maps.for_currency(value.money().code())
-                             : locale_maps;
-  if (mask.direct_fixed && maps.ungrouped == nullptr && write_direct_fixed(value, mask, maps, out))
+  const CharMaps& maps = currency_maps(locale_maps, value, mask);
+  if (mask.direct_fixed && maps.ungrouped == nullptr && negative == nullptr &&
+      write_direct_fixed(value, mask, maps, out))
     return;
-  format_with_scratch(value, nullptr, mask, maps, out, category);
+  format_with_scratch(value, nullptr, mask, maps, out, category, negative);
 }
 
-void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
-                              std::string& out, std::optional<Plural>* category) {
+void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask,
+                              const CharMaps& locale_maps, std::string& out,
+                              std::optional<Plural>* category, const MaskAnalysis* negative) {
   if (category != nullptr) category->reset();
-  if (mask.direct_fixed && maps.ungrouped == nullptr &&
+  const CharMaps& maps = currency_maps(locale_maps, Number(), mask);
+  if (mask.direct_fixed && maps.ungrouped == nullptr && negative == nullptr &&
       write_direct_fixed_decimal(value, mask, maps, out))
     return;
-  format_with_scratch(Number(), &value, mask, maps, out, category);
+  format_with_scratch(Number(), &value, mask, maps, out, category, negative);
 }
 
 void OutBuf::grow(std::size_t n) {

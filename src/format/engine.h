@@ -110,6 +110,12 @@ struct FormatState {
   // Set when the maps' minimum grouping wants the number written without group separators:
   // nothing has been written then, and the caller formats again through the ungrouped maps.
   bool wants_ungrouped = false;
+  // The mask of negative amounts, when the caller has one (a named format whose negative form
+  // is not the positive one with a minus: de-CH writes CHF 5.00 but CHF-5.00). Set when the
+  // number shows a minus: nothing has been written then, and the caller formats again through
+  // that mask, whose figures round alike.
+  const MaskAnalysis* negative = nullptr;
+  bool wants_negative = false;
   // Output offsets right after currency texts that end with neither a symbol nor a space:
   // where a digit follows, the currency spacing goes there (see CharMaps::currency_spacing).
   std::array<std::size_t, 4> spacing_at{};
@@ -129,20 +135,36 @@ struct FormatState {
 // valid until this thread asks again. Throws "Unknown format name: xyz".
 std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
                             const Number& value);
-// The masks a money format of a pack locale may take for any currency, its own first; only
-// its own mask for other formats and locales.
+// The masks of a named format for a value: named_mask's, and the mask of its negative amounts
+// (empty for none: a minus in the mask's sign place, or before its digits, is the negative form).
+// Both views stay valid until this thread asks again.
+struct NamedMasks {
+  std::string_view mask, negative;
+};
+NamedMasks named_masks(const ResolvedLocale& locale, std::string_view name, const Number& value);
+// The mask through which format writes a value (a value that shows a minus through the negative
+// mask, when there is one): of two texts de-CH "std" writes "CHF 5.00" and "CHF-5.00".
+std::string_view written_mask(const ResolvedLocale& locale, std::string_view name,
+                              const Number& value);
+// The masks a named format may take for any currency and sign, its own first; only its own
+// mask for formats and locales that have no others.
 std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name);
 
 // Formats a value through an analysed mask with the given maps, appending to out. Throws the
 // engine's errors; on failure out is left as it was. With category set, it receives the plural
-// category of the last full currency name written ("$$$$"), none when there is none.
+// category of the last full currency name written ("$$$$"), none when there is none. With a
+// negative mask (figures as the mask's), a value that shows a minus once rounded is written
+// through it instead: "$$-# ##0.00" beside "$$ # ##0.00" writes CHF-5.00 and CHF 5.00, and
+// CHF 0.00 for -0.001.
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
-                             std::string& out, std::optional<Plural>* category = nullptr);
+                             std::string& out, std::optional<Plural>* category = nullptr,
+                             const MaskAnalysis* negative = nullptr);
 
 // The same for an exact decimal: every digit kept, rounded to the mask's period in decimal
 // arithmetic (ties to the even multiple), as money is rounded.
 void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask, const CharMaps& maps,
-                              std::string& out, std::optional<Plural>* category = nullptr);
+                              std::string& out, std::optional<Plural>* category = nullptr,
+                              const MaskAnalysis* negative = nullptr);
 
 // Rounds a decimal to the mask's period exactly and splits it into st.split (the splitter's five
 // strings, not yet prepared); sets st.base. Returns false, with nothing done, for a period that
@@ -154,6 +176,9 @@ bool split_decimal_exact(FormatState& st, const Decimal& value);
 // (a small set of the last few); appends to out as format_number_with_mask does.
 void format_with_mask_text(const Number& value, std::string_view mask, const CharMaps& maps,
                            std::string& out);
+// The same with the mask of negative amounts (empty for none), as format_number_with_mask takes it.
+void format_with_mask_text(const Number& value, std::string_view mask, std::string_view negative,
+                           const CharMaps& maps, std::string& out);
 
 // Writes the result of a direct_fixed mask for a float, a percent or an integer straight into
 // out, without the split strings and the mask walk; the text is the one the driver's steps give.

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "format/display_width.h"
+#include "format/engine.h"
 #include "format/mask.h"
+#include "format/mask_lexer.h"
+#include "locale/locale_data.h"
 #include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
@@ -406,6 +409,17 @@ MaskExplanation explain_format(std::string_view mask_or_name, std::string_view l
   }
   MaskExplanation e = explain_mask(mask);
   e.named = "named format " + std::string(mask_or_name) + " of " + key;
+  // A pack format with a mask of its own for negative amounts (de-CH std: "$$-# ##0.00").
+  if (!locale.empty() && key != "testing" && builtin_locales().find(key) == nullptr) {
+    const std::string_view negative =
+        named_masks(resolved_of(Locale::get(key)), mask_or_name, Number(0)).negative;
+    if (!negative.empty()) {
+      for (std::string& line : e.summary) {
+        if (line.starts_with("sign: "))
+          line = "sign: a negative value is written through the mask " + quoted_mask(negative);
+      }
+    }
+  }
   return e;
 }
 

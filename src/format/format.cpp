@@ -133,26 +133,37 @@ std::string_view named_mask(const FormatTable& formats, std::string_view name) {
   return *found;
 }
 
-// The mask of a named format in the locale that formats: the resolved locale of a name, or
+// The masks of a named format in the locale that formats: the resolved locale of a name, or
 // the current locale (empty name), whose formats are the record's. With a value, a money
-// format of a pack locale takes the digits of the value's currency.
-std::string_view named_in(std::string_view name, std::string_view locale,
-                          const engine::ResolvedLocale& resolved, const Number* value = nullptr) {
+// format of a pack locale takes the digits of the value's currency, and a format with a mask
+// of its own for negative amounts gives it too.
+engine::NamedMasks named_in(std::string_view name, std::string_view locale,
+                            const engine::ResolvedLocale& resolved, const Number* value = nullptr) {
   if (!locale.empty()) {
-    return value != nullptr ? engine::named_mask(resolved, name, *value)
-                            : named_mask(resolved.data.formats, name);
+    return value != nullptr ? engine::named_masks(resolved, name, *value)
+                            : engine::NamedMasks{named_mask(resolved.data.formats, name), {}};
   }
   const FormatTable* formats = locale_record().formats();
   if (formats == nullptr) unknown_format(name);
-  return named_mask(*formats, name);
+  return {named_mask(*formats, name), {}};
 }
 
-// The mask a text stands for in the locale that formats: its named format when the text is a
+// The masks a text stands for in the locale that formats: its named format when the text is a
 // name, else the text itself.
-std::string_view mask_in(std::string_view mask_or_name, std::string_view locale,
-                         const engine::ResolvedLocale& resolved, const Number* value = nullptr) {
+engine::NamedMasks mask_in(std::string_view mask_or_name, std::string_view locale,
+                           const engine::ResolvedLocale& resolved, const Number* value = nullptr) {
   return is_format_name(mask_or_name) ? named_in(mask_or_name, locale, resolved, value)
-                                      : mask_or_name;
+                                      : engine::NamedMasks{mask_or_name, {}};
+}
+
+// Formats through the masks of mask_in.
+void format_through(const Number& value, const engine::NamedMasks& masks,
+                    const engine::ResolvedLocale& resolved, std::string& out) {
+  if (masks.negative.empty()) {
+    engine::format_number_with_mask(value, *recent_masks.get(masks.mask), resolved.maps, out);
+  } else {
+    engine::format_with_mask_text(value, masks.mask, masks.negative, resolved.maps, out);
+  }
 }
 
 void format_into(std::string& out, const Number& value, std::string_view mask,
@@ -213,6 +224,18 @@ void engine::format_with_mask_text(const Number& value, std::string_view mask, c
   format_number_with_mask(value, *analysis, maps, out);
 }
 
+void engine::format_with_mask_text(const Number& value, std::string_view mask,
+                                   std::string_view negative, const CharMaps& maps,
+                                   std::string& out) {
+  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
+  if (negative.empty()) {
+    format_number_with_mask(value, *analysis, maps, out);
+    return;
+  }
+  const std::shared_ptr<const MaskAnalysis> minus = recent_masks.get(negative);
+  format_number_with_mask(value, *analysis, maps, out, nullptr, minus.get());
+}
+
 bool is_format_name(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -250,22 +273,20 @@ std::string format_named(const Number& value, std::string_view name, std::string
   std::string out;
   // The locale is checked before the name, so an unknown locale is reported first.
   const engine::ResolvedLocale& r = resolved_by_name(locale);
-  const std::string_view mask = named_in(name, locale, r, &value);
-  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  format_through(value, named_in(name, locale, r, &value), r, out);
   return out;
 }
 
 std::string format(const Number& value, std::string_view mask_or_name, std::string_view locale) {
   std::string out;
   const engine::ResolvedLocale& r = resolved_by_name(locale);
-  const std::string_view mask = mask_in(mask_or_name, locale, r, &value);
-  engine::format_number_with_mask(value, *recent_masks.get(mask), r.maps, out);
+  format_through(value, mask_in(mask_or_name, locale, r, &value), r, out);
   return out;
 }
 
 std::string mask_of(std::string_view mask_or_name, std::string_view locale) {
   const engine::ResolvedLocale& r = resolved_by_name(locale);
-  return std::string(mask_in(mask_or_name, locale, r));
+  return std::string(mask_in(mask_or_name, locale, r).mask);
 }
 
 std::span<const std::string_view> known() {

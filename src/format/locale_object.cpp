@@ -22,53 +22,93 @@ const ResolvedLocale& resolved_of(const Locale& locale) noexcept {
   return *locale.impl_;
 }
 
-// The mask of a named format of a locale for a value: a money format of a pack locale takes
+namespace {
+
+// The negative mask of a named format of a locale's own, nullptr for none.
+const std::string* negative_of(const LocaleData& data, std::string_view name) {
+  for (const auto& [n, mask] : data.negative_formats) {
+    if (key_equal(n, name)) return &mask;
+  }
+  return nullptr;
+}
+
+// Whether a value read back shows a minus: a negative amount other than zero.
+bool shows_minus(const Number& value) {
+  if (value.is_integer()) return value.integer_negative();
+  if (value.is_money()) return value.money().negative && !value.money().is_zero();
+  if (value.is_decimal()) return value.decimal().negative && !value.decimal().is_zero();
+  return value.real() < 0;
+}
+
+}  // namespace
+
+// The masks of a named format of a locale for a value: a money format of a pack locale takes
 // the digits of the value's currency ("std" of ja for EUR shows cents, for JPY none).
-std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
-                            const Number& value) {
+NamedMasks named_masks(const ResolvedLocale& locale, std::string_view name, const Number& value) {
   const std::optional<std::string_view> found = locale.data.formats.find(name);
   if (!found)
     raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+  const std::string* negative = negative_of(locale.data, name);
+  const NamedMasks own{*found, negative != nullptr ? std::string_view(*negative) : ""};
   if (locale.data.money_bases.empty() || !value.is_money() || value.money().currency == 0)
-    return *found;
+    return own;
   const std::string_view code = value.money().code();
-  if (key_equal(code, locale.data.currency)) return *found;
-  const std::string* base = nullptr;
-  for (const auto& [n, mask] : locale.data.money_bases) {
-    if (key_equal(n, name)) base = &mask;
+  if (key_equal(code, locale.data.currency)) return own;
+  const LocaleData::MoneyBase* base = nullptr;
+  for (const LocaleData::MoneyBase& b : locale.data.money_bases) {
+    if (key_equal(b.name, name)) base = &b;
   }
-  if (base == nullptr) return *found;
+  if (base == nullptr) return own;
   // The masks this thread made last, one per locale, format and currency.
   struct Made {
     const ResolvedLocale* locale = nullptr;
-    const std::string* base = nullptr;
-    std::string code, mask;
+    const LocaleData::MoneyBase* base = nullptr;
+    std::string code, mask, negative;
   };
   thread_local std::array<Made, 8> made;
   thread_local std::size_t next = 0;
   for (const Made& m : made) {
-    if (m.locale == &locale && m.base == base && m.code == code) return m.mask;
+    if (m.locale == &locale && m.base == base && m.code == code) return {m.mask, m.negative};
   }
   Made& m = made[next];
   next = (next + 1) % made.size();
+  const bool cash = key_equal(name, "cash");
   m.locale = &locale;
   m.base = base;
   m.code = std::string(code);
-  m.mask = money_mask_with_digits(*base, code, key_equal(name, "cash"));
-  return m.mask;
+  m.mask = money_mask_with_digits(base->mask, code, cash);
+  m.negative = base->negative.empty() ? "" : money_mask_with_digits(base->negative, code, cash);
+  return {m.mask, m.negative};
+}
+
+std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
+                            const Number& value) {
+  return named_masks(locale, name, value).mask;
+}
+
+std::string_view written_mask(const ResolvedLocale& locale, std::string_view name,
+                              const Number& value) {
+  const NamedMasks masks = named_masks(locale, name, value);
+  return !masks.negative.empty() && shows_minus(value) ? masks.negative : masks.mask;
 }
 
 std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name) {
   std::vector<std::string> out;
+  const auto add = [&out](std::string mask) {
+    if (!mask.empty() && std::find(out.begin(), out.end(), mask) == out.end())
+      out.push_back(std::move(mask));
+  };
   const std::optional<std::string_view> own = locale.data.formats.find(name);
   if (!own) return out;
-  out.emplace_back(*own);
-  for (const auto& [n, base] : locale.data.money_bases) {
-    if (!key_equal(n, name)) continue;
+  add(std::string(*own));
+  if (const std::string* negative = negative_of(locale.data, name)) add(*negative);
+  for (const LocaleData::MoneyBase& base : locale.data.money_bases) {
+    if (!key_equal(base.name, name)) continue;
     // Currencies of every fraction CLDR gives: none, two, three and four digits, and cash steps.
+    const bool cash = key_equal(name, "cash");
     for (const char* code : {"JPY", "EUR", "BHD", "CLF", "CHF", "SEK"}) {
-      std::string mask = money_mask_with_digits(base, code, key_equal(name, "cash"));
-      if (std::find(out.begin(), out.end(), mask) == out.end()) out.push_back(std::move(mask));
+      add(money_mask_with_digits(base.mask, code, cash));
+      if (!base.negative.empty()) add(money_mask_with_digits(base.negative, code, cash));
     }
   }
   return out;
@@ -249,6 +289,12 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
       }
     }
     d.formats = std::move(formats);
+    for (auto& [name, mask] : d.negative_formats) mask = regroup_mask(mask, overrides.group_sizes);
+    for (LocaleData::MoneyBase& base : d.money_bases) {
+      base.mask = regroup_mask(base.mask, overrides.group_sizes);
+      if (!base.negative.empty())
+        base.negative = regroup_mask(base.negative, overrides.group_sizes);
+    }
   }
   if (!overrides.currency_names.empty()) {
     auto storage = std::make_shared<DefinedStorage>();
@@ -361,9 +407,12 @@ std::string Locale::format(const Number& value, std::string_view mask_or_name) c
 }
 
 void Locale::format_to(std::string& out, const Number& value, std::string_view mask_or_name) const {
-  std::string_view mask = mask_or_name;
-  if (is_format_name(mask_or_name)) mask = engine::named_mask(*impl_, mask_or_name, value);
-  engine::format_with_mask_text(value, mask, impl_->maps, out);
+  if (!is_format_name(mask_or_name)) {
+    engine::format_with_mask_text(value, mask_or_name, impl_->maps, out);
+    return;
+  }
+  const engine::NamedMasks masks = engine::named_masks(*impl_, mask_or_name, value);
+  engine::format_with_mask_text(value, masks.mask, masks.negative, impl_->maps, out);
 }
 
 }  // namespace maskfmt

@@ -288,14 +288,46 @@ Number parse_with(std::string_view text, const MaskAnalysis& m, const ParseLocal
   throw ParseError(f.offset, f.reason);
 }
 
-Number parse_number_with_mask(std::string_view text,
-                              const std::shared_ptr<const MaskAnalysis>& mask, const CharMaps& maps,
-                              const ParseOptions& options) {
+namespace {
+
+Number parse_through_maps(std::string_view text, const std::shared_ptr<const MaskAnalysis>& mask,
+                          const CharMaps& maps, const ParseOptions& options) {
   const ParseLocale& pl = parse_locale_for(maps);
   const CachedProgram& entry = program_cache.get(mask, pl);
   // The entry may be replaced by a nested call; keep what this call uses.
   const std::shared_ptr<const Program> program = entry.program;
   return parse_with(text, *mask, pl, *program, options);
+}
+
+}  // namespace
+
+Number parse_number_with_mask(std::string_view text,
+                              const std::shared_ptr<const MaskAnalysis>& mask, const CharMaps& maps,
+                              const ParseOptions& options) {
+  if (maps.by_currency.empty() || !mask->currency)
+    return parse_through_maps(text, mask, maps, options);
+  // Format writes an amount of a currency with separators of its own (pt-CV's CVE: 12 345$50)
+  // through that currency's maps: a text is kept from the maps that format uses for the
+  // currency it names. Leniently, a text in the locale's own separators is read too.
+  std::optional<ParseError> first;
+  try {
+    const Number value = parse_through_maps(text, mask, maps, options);
+    if (!value.is_money() || &maps.for_currency(value.money().code()) == &maps || !options.strict)
+      return value;
+    // Strictly only what format writes: through the currency's maps, whose reading says where
+    // the text departs from it.
+    return parse_through_maps(text, mask, maps.for_currency(value.money().code()), options);
+  } catch (const ParseError& e) {
+    first = e;
+  }
+  for (const auto& [code, currency_maps] : maps.by_currency) {
+    try {
+      const Number value = parse_through_maps(text, mask, *currency_maps, options);
+      if (value.is_money() && value.money().code() == code) return value;
+    } catch (const ParseError&) {
+    }
+  }
+  throw *first;
 }
 
 }  // namespace maskfmt::engine
@@ -315,24 +347,35 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
       builtin_locales().find(locale) != nullptr) {
     return engine::parse_number_with_mask(text, analysis, maps, options);
   }
-  // A money format of a pack locale writes each currency with its own digits: a text that the
-  // locale's own mask does not read is read through the other masks the format takes, and kept
-  // when that mask is the one the format writes for the currency read.
+  // A money format of a pack locale writes each currency with its own digits, and a format
+  // with a negative mask writes negative amounts through it: a text that the locale's own mask
+  // does not read is read through the other masks the format takes, and kept when that mask is
+  // the one the format writes for the value read. Strict mode keeps only such a reading.
+  std::optional<ParseError> first;
   try {
-    return engine::parse_number_with_mask(text, analysis, maps, options);
-  } catch (const ParseError&) {
-    const engine::ResolvedLocale& resolved = engine::resolved_of(Locale::get(locale));
-    const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
-    for (std::size_t k = 1; k < masks.size(); ++k) {
-      try {
-        Number value = engine::parse_number_with_mask(
-            text, engine::program_cache.analysis(masks[k]), maps, options);
-        if (engine::named_mask(resolved, mask_or_name, value) == masks[k]) return value;
-      } catch (const ParseError&) {
-      }
-    }
-    throw;
+    Number value = engine::parse_number_with_mask(text, analysis, maps, options);
+    if (!options.strict) return value;
+    const std::string written(
+        engine::written_mask(engine::resolved_of(Locale::get(locale)), mask_or_name, value));
+    if (written == mask) return value;
+    // Format writes this value through another mask (its negative one): reading through that
+    // mask says where the text departs from what format writes.
+    return engine::parse_number_with_mask(text, engine::program_cache.analysis(written), maps,
+                                          options);
+  } catch (const ParseError& e) {
+    first = e;
   }
+  const engine::ResolvedLocale& resolved = engine::resolved_of(Locale::get(locale));
+  const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
+  for (std::size_t k = 1; k < masks.size(); ++k) {
+    try {
+      Number value = engine::parse_number_with_mask(text, engine::program_cache.analysis(masks[k]),
+                                                    maps, options);
+      if (engine::written_mask(resolved, mask_or_name, value) == masks[k]) return value;
+    } catch (const ParseError&) {
+    }
+  }
+  throw *first;
 }
 
 Number Mask::parse(std::string_view text, std::string_view locale,

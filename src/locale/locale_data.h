@@ -30,11 +30,20 @@ struct LocaleData {
   // (de-AT writes 1 234,50 but € 1.234,50); empty for the same.
   std::string currency_decimal, currency_group;
   FormatTable formats;  // named formats of the default numbering system
+  // Named formats whose negative amounts take a mask of their own, where CLDR's negative
+  // pattern is not the positive one with a minus or brackets in places a mask can mark: the
+  // name and the negative mask ("std", "$$-# ##0.00" in de-CH beside "$$ # ##0.00"). Its
+  // figures are those of the format's mask. Empty for the built-in locales.
+  std::vector<std::pair<std::string, std::string>> negative_formats;
   // Money formats that take the digits of the currency formatted rather than those of the
-  // locale's own currency (JPY none, EUR two, BHD three): the name and the mask without a
-  // fraction of its own ("std", "$$# ##0."), completed by money_mask_with_digits. Empty for
-  // locales whose money formats are fixed (the built-in ones). "cash" takes the cash digits.
-  std::vector<std::pair<std::string, std::string>> money_bases;
+  // locale's own currency (JPY none, EUR two, BHD three): the name, the mask without a fraction
+  // of its own ("std", "$$# ##0."), completed by money_mask_with_digits, and the same of its
+  // negative mask (empty for none). Empty for locales whose money formats are fixed (the
+  // built-in ones). "cash" takes the cash digits.
+  struct MoneyBase {
+    std::string name, mask, negative;
+  };
+  std::vector<MoneyBase> money_bases;
   // The fewest whole digits beyond the first group for a group separator to show: 2 writes
   // 1234 but 12,345 (es); 1 groups from 1,234 on.
   int min_grouping = 1;

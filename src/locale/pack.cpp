@@ -106,6 +106,9 @@ struct Accumulated {
   std::unordered_map<std::string_view, std::string_view> scalars;  // ns native finance ...
   std::unordered_map<std::string, std::string_view> symbols;       // "latn\tdecimal" → ","
   std::unordered_map<std::string, std::string_view> masks;         // "latn\tstd" → "$$# ##0.00"
+  // The masks of negative amounts where CLDR's negative pattern needs one: "latn\tstd" →
+  // "$$-# ##0.00" (de-CH); empty where a locale drops its parent's.
+  std::unordered_map<std::string, std::string_view> negatives;
   // code → symbol narrow name zero one two few many other (empty: absent)
   std::unordered_map<std::string_view, std::array<std::string_view, 9>> currencies;
   // code → decimal and group separators of its amounts
@@ -147,6 +150,8 @@ void apply_block(Accumulated& acc, std::string_view block, const std::string& pa
       acc.symbols[std::string(f[1]) + '\t' + std::string(f[2])] = f[3];
     } else if (kind == "m" && n == 4) {
       acc.masks[std::string(f[1]) + '\t' + std::string(f[2])] = f[3];
+    } else if (kind == "n" && n == 4) {
+      acc.negatives[std::string(f[1]) + '\t' + std::string(f[2])] = f[3];
     } else if (kind == "p" && n == 3) {
       if (!plural_replaced) acc.plural.clear();
       plural_replaced = true;
@@ -420,21 +425,51 @@ LocaleData LocalePack::load(std::string_view tag) const {
   }
   std::sort(d.currency_separators.begin(), d.currency_separators.end(),
             [](const auto& a, const auto& b) { return a.code < b.code; });
-  const std::string dec = lookup(acc.masks, "dec").value_or("# ##0.###");
-  const std::string std_mask = lookup(acc.masks, "std").value_or("$$# ##0.00");
-  const std::string acct = lookup(acc.masks, "acct").value_or(std_mask);
-  d.formats.set(FormatGroup::number, "dec", dec);
+  // A pattern and its negative mask, from the first numbering system that has the pattern.
+  struct Pattern {
+    std::string mask, negative;
+  };
+  const auto pattern = [&](std::string_view key, std::string_view fallback) -> Pattern {
+    for (const std::string& system : {d.numbering_system, std::string("latn")}) {
+      std::string at = system + '\t' + std::string(key);
+      auto it = acc.masks.find(at);
+      if (it == acc.masks.end()) continue;
+      // "=std": the standard format of the same numbering system (root's accounting format of
+      // arab digits), as the locale resolves it.
+      if (it->second == "=std") {
+        at = system + "\tstd";
+        it = acc.masks.find(at);
+        if (it == acc.masks.end()) continue;
+      }
+      const auto neg = acc.negatives.find(at);
+      return {std::string(it->second),
+              neg == acc.negatives.end() ? std::string() : std::string(neg->second)};
+    }
+    return {std::string(fallback), {}};
+  };
+  const Pattern dec = pattern("dec", "# ##0.###");
+  const Pattern pct = pattern("pct", "# ##0.%");
+  const Pattern std_mask = pattern("std", "$$# ##0.00");
+  Pattern acct = pattern("acct", "");
+  if (acct.mask.empty()) acct = std_mask;
+  d.formats.set(FormatGroup::number, "dec", dec.mask);
   d.formats.set(FormatGroup::number, "sci", "0.##############E0");
   d.formats.set(FormatGroup::number, "eng", "0.##############E3");
-  d.formats.set(FormatGroup::number, "pct", lookup(acc.masks, "pct").value_or("# ##0.%"));
-  d.formats.set(FormatGroup::money, "std", with_fraction(std_mask, fr.digits, fr.rounding));
-  d.formats.set(FormatGroup::money, "acct", with_fraction(acct, fr.digits, fr.rounding));
-  d.money_bases = {{"acct", with_fraction(acct, 0, 0)}, {"std", with_fraction(std_mask, 0, 0)}};
-  if (fr.cash_digits != fr.digits || fr.cash_rounding != fr.rounding) {
-    d.formats.set(FormatGroup::money, "cash",
-                  with_fraction(std_mask, fr.cash_digits, fr.cash_rounding));
-    d.money_bases.emplace_back("cash", with_fraction(std_mask, 0, 0));
-  }
+  d.formats.set(FormatGroup::number, "pct", pct.mask);
+  // A money mask with the currency's fraction, and its negative mask the same way.
+  const auto money = [&](std::string_view name, const Pattern& p, int digits, int rounding) {
+    d.formats.set(FormatGroup::money, std::string(name), with_fraction(p.mask, digits, rounding));
+    if (!p.negative.empty())
+      d.negative_formats.emplace_back(name, with_fraction(p.negative, digits, rounding));
+    d.money_bases.push_back({std::string(name), with_fraction(p.mask, 0, 0),
+                             p.negative.empty() ? std::string() : with_fraction(p.negative, 0, 0)});
+  };
+  if (!dec.negative.empty()) d.negative_formats.emplace_back("dec", dec.negative);
+  if (!pct.negative.empty()) d.negative_formats.emplace_back("pct", pct.negative);
+  money("acct", acct, fr.digits, fr.rounding);
+  money("std", std_mask, fr.digits, fr.rounding);
+  if (fr.cash_digits != fr.digits || fr.cash_rounding != fr.rounding)
+    money("cash", std_mask, fr.cash_digits, fr.cash_rounding);
 
   auto storage = std::make_shared<PackStorage>();
   std::vector<CurrencyTexts> rows;

@@ -57,6 +57,27 @@ TEST(CliFields, FormatConvertsChosenFieldsAndPassesTheRest) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(CliFields, NamedFormatsOfPackLocalesAsFormatWritesThem) {
+  // A field goes through the same path as a value: the digits of its currency (EUR in ja),
+  // de-CH's negative pattern "¤-#,##0.00", pt-CV's decimal sign of CVE; and reads back.
+  const Case cases[] = {
+      {{"format", "-l", "ja", "--field", "2", "std"}, "a EUR$1234.5 b\n", "a \u20AC1,234.50 b\n"},
+      {{"format", "-l", "de-CH", "--field", "2", "std"},
+       "x -1234567.891\n",
+       "x CHF-1\u2019234\u2019567.89\n"},
+      {{"format", "-l", "pt-CV", "-d", ";", "--field", "1", "std"},
+       "CVE$12345.5;y\n",
+       "12\u00A0345$50\u00A0\u200B;y\n"},
+      {{"parse", "-l", "de-CH", "-d", ";", "--field", "2", "std"},
+       "x;CHF-1\u2019234.50\n",
+       "x;-CHF$1234.50000\n"},
+      {{"parse", "-l", "pt-CV", "-d", ";", "--field", "1", "std"},
+       "12\u00A0345$50\u00A0\u200B;y\n",
+       "CVE$12345.50000;y\n"},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(CliFields, ParseReadsChosenFields) {
   const Case cases[] = {
       {{"parse", "-l", "de", "-d", ";", "--field", "2", "--header", "std"},

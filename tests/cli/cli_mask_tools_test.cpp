@@ -129,6 +129,11 @@ TEST(CliExplain, AcceptedRefusedAndNamedMasks) {
   const Outcome named = run({"explain", "-l", "de", "std"});
   EXPECT_EQ(named.status, 0);
   EXPECT_NE(named.out.find("named format std of de\n"), std::string::npos) << named.out;
+  // de-CH writes negative amounts through a mask of their own, as CLDR's "¤-#,##0.00" says.
+  const Outcome swiss = run({"explain", "-l", "de-CH", "std"});
+  EXPECT_NE(swiss.out.find("sign: a negative value is written through the mask \"$$-# ##0.00\"\n"),
+            std::string::npos)
+      << swiss.out;
 
   const Outcome pattern = run({"explain", "#,##0"});
   EXPECT_EQ(pattern.status, 0);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format/mask.h"
+#include "format/parse_value.h"
 #include "format_samples.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
@@ -25,24 +26,12 @@ using maskfmt::Number;
 using maskfmt::NumberKind;
 using maskfmt::ParseOptions;
 using namespace format_samples;
+using maskfmt::engine::same_value;
 
 const char* const parse_locales[] = {"en", "de", "fr", "ru", "ar", "es", "zh", "quv", "testing"};
 
 std::string show(const Number& n) {
   return maskfmt::number_text(n) + " (" + std::string(maskfmt::kind_name(n.kind())) + ")";
-}
-
-bool same(const Number& a, const Number& b) {
-  if (a.kind() != b.kind()) return false;
-  switch (a.kind()) {
-    case NumberKind::integer:
-      return a.integer() == b.integer();
-    case NumberKind::money:
-      return a.money().units == b.money().units && a.money().negative == b.money().negative &&
-             a.money().currency == b.money().currency;
-    default:
-      return a.real() == b.real() || (std::isnan(a.real()) && std::isnan(b.real()));
-  }
 }
 
 // The value a fixed-point mask (decimal separator, no exponent) shows for x, when the engine
@@ -133,19 +122,19 @@ void check_round_trip(const Number& x, const std::string& mask,
     // Blanks around the text take the general matcher rather than the one-pass reading of
     // exact texts: both read the same value.
     const Number padded = maskfmt::parse(" " + t + "\t", mask, locale);
-    if (!same(padded, y)) fail("with blanks around it, the text reads as " + show(padded));
+    if (!same_value(padded, y)) fail("with blanks around it, the text reads as " + show(padded));
   } catch (const maskfmt::Error& e) {
     fail("with blanks around it: " + e.message());
   }
   try {
     const Number strict = maskfmt::parse(t, mask, locale, ParseOptions{.strict = true});
-    if (!same(strict, y)) fail("strict parse gives " + show(strict) + ", lenient " + show(y));
+    if (!same_value(strict, y)) fail("strict parse gives " + show(strict) + ", lenient " + show(y));
   } catch (const maskfmt::Error& e) {
     fail("strict parse: " + e.message());
   }
 
-  // format(parse(t)) == t; a full currency name may take another plural form, since format
-  // chooses it from the value before rounding.
+  // format(parse(t)) == t, a full currency name included: its plural form follows the number
+  // shown.
   std::string again;
   try {
     again = maskfmt::format_number_with_mask(y, mask, locale);
@@ -160,15 +149,8 @@ void check_round_trip(const Number& x, const std::string& mask,
     } else if (maskfmt::to_float(y) == 0 && analysis.got_exp != 0 && analysis.rounding[0] > 1) {
       // Rounded to zero by a rounding digit, with the exponent of the value ("0E2" through
       // "9E0"): zero itself shows "0E0".
-    } else if (mask.find("$$$$") == std::string::npos) {
-      fail("parses to " + show(y) + ", which formats to \"" + again + "\"");
     } else {
-      try {
-        const Number z = maskfmt::parse(again, mask, locale);
-        if (!same(z, y)) fail("parses to " + show(y) + ", whose text reads " + show(z));
-      } catch (const maskfmt::Error& e) {
-        fail("parses to " + show(y) + ", whose text \"" + again + "\" fails: " + e.message());
-      }
+      fail("parses to " + show(y) + ", which formats to \"" + again + "\"");
     }
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -250,6 +251,198 @@ TEST(PackRules, SeparatorsOfACurrency) {
   EXPECT_NE(cve.find("345" + m[1].str() + "50"), std::string::npos) << cve;
   const std::string eur = cv.format(Number(maskfmt::Money(1234550000, "EUR")), "std");
   EXPECT_NE(eur.find("345,50"), std::string::npos) << eur;
+}
+
+// The currency patterns (standard, accounting) of the latn numbers that a locale's own file
+// states with an explicit negative subpattern: {"std", "¤ #,##0.00;¤-#,##0.00"} for de_CH.
+std::vector<std::pair<std::string, std::string>> cldr_negative_patterns(const std::string& xml) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::smatch formats;
+  if (!std::regex_search(xml, formats,
+                         std::regex("<currencyFormats numberSystem=\"latn\">([\\s\\S]*?)"
+                                    "</currencyFormats>")))
+    return out;
+  const std::string body = formats[1];
+  std::smatch length;
+  if (!std::regex_search(body, length,
+                         std::regex("<currencyFormatLength>([\\s\\S]*?)</currencyFormatLength>")))
+    return out;
+  const std::string lengths = length[1];
+  const std::regex pattern(
+      "<currencyFormat type=\"(standard|accounting)\">\\s*<pattern>([^<]*;[^<]*)</pattern>");
+  for (auto it = std::sregex_iterator(lengths.begin(), lengths.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
+    out.emplace_back((*it)[1] == "standard" ? "std" : "acct", (*it)[2]);
+  }
+  return out;
+}
+
+// Prefix and suffix of a subpattern around its number: "¤-#,##0.00" → {"¤-", ""}.
+std::pair<std::string, std::string> affixes(const std::string& sub) {
+  const std::size_t first = sub.find_first_of("#0123456789,.");
+  const std::size_t last = sub.find_last_of("#0123456789,.");
+  return {sub.substr(0, first), sub.substr(last + 1)};
+}
+
+// An affix as a formatter writes it: "¤" the currency symbol, "-" the locale's minus sign.
+std::string rendered(const std::string& affix, const std::string& symbol, const Locale& locale) {
+  std::string out;
+  for (std::size_t i = 0; i < affix.size(); ++i) {
+    if (affix.compare(i, 2, "\u00A4") == 0) {
+      out += symbol;
+      ++i;
+    } else if (affix[i] == '-') {
+      out += locale.symbol(maskfmt::SymbolKey::minus_sign);
+    } else if (affix[i] != '\'') {
+      out += affix[i];
+    }
+  }
+  return out;
+}
+
+TEST(PackRules, ExplicitNegativePatternsOfEveryLocale) {
+  // Every locale of the pack whose own file gives a currency pattern a negative subpattern:
+  // the negative amount is that subpattern's prefix and suffix around the digits the positive
+  // pattern writes (de-CH: "CHF 1’234.50", "CHF-1’234.50"), with root's currency spacing where
+  // a letter of the symbol meets a digit, and it reads back, strictly too.
+  std::smatch m;
+  const std::string root = cldr("main/root.xml");
+  ASSERT_TRUE(std::regex_search(root, m, std::regex("<insertBetween>([^<]*)</insertBetween>")));
+  const std::string between = m[1];
+  // Whether a currency symbol gets the spacing at one end: a character there that is neither a
+  // symbol nor a space (categories S and Z).
+  const auto spaced = [](const std::string& symbol, bool at_end) {
+    std::size_t at = at_end ? symbol.size() - 1 : 0;
+    while (at_end && at > 0 && (static_cast<unsigned char>(symbol[at]) & 0xC0) == 0x80) --at;
+    const auto byte = [&](std::size_t k) { return static_cast<char32_t>(symbol[at + k] & 0x3F); };
+    const auto lead = static_cast<unsigned char>(symbol[at]);
+    const char32_t cp = lead < 0x80   ? lead
+                        : lead < 0xE0 ? (lead & 0x1Fu) << 6 | byte(1)
+                        : lead < 0xF0
+                            ? (lead & 0x0Fu) << 12 | byte(1) << 6 | byte(2)
+                            : (lead & 0x07u) << 18 | byte(1) << 12 | byte(2) << 6 | byte(3);
+    return !LocalePack::instance()->symbol_or_space(cp);
+  };
+  int checked = 0;
+  for (const std::string_view tag : LocalePack::instance()->tags()) {
+    std::string id(tag);
+    std::replace(id.begin(), id.end(), '-', '_');
+    const auto patterns = cldr_negative_patterns(cldr("main/" + id + ".xml"));
+    if (patterns.empty()) continue;
+    const Locale locale = Locale::get(tag);
+    const std::string code(locale.currency());
+    if (locale.key() != tag || locale.digits() != "0123456789" || code == "XXX") continue;
+    const std::string marked = locale.format(Number(maskfmt::Money(0, code)), "$$'|'0");
+    const std::string symbol = marked.substr(0, marked.find('|'));
+    for (const auto& [name, pattern] : patterns) {
+      const std::string positive = pattern.substr(0, pattern.find(';'));
+      const std::string negative = pattern.substr(pattern.find(';') + 1);
+      const auto [pos_prefix, pos_suffix] = affixes(positive);
+      const auto [neg_prefix, neg_suffix] = affixes(negative);
+      const std::string plus = locale.format(Number(maskfmt::Money(123450000, code)), name);
+      const std::string before = rendered(pos_prefix, symbol, locale);
+      const std::string after = rendered(pos_suffix, symbol, locale);
+      ASSERT_TRUE(plus.starts_with(before) && plus.ends_with(after))
+          << tag << " " << name << " " << pattern << ": " << plus;
+      // The digits with their separators, without the currency spacing of the positive text.
+      std::string digits = plus.substr(before.size(), plus.size() - before.size() - after.size());
+      if (digits.starts_with(between)) digits.erase(0, between.size());
+      if (digits.ends_with(between)) digits.resize(digits.size() - between.size());
+      std::string want_before = rendered(neg_prefix, symbol, locale);
+      std::string want_after = rendered(neg_suffix, symbol, locale);
+      if (neg_prefix.ends_with("\u00A4") && spaced(symbol, true)) want_before += between;
+      if (neg_suffix.starts_with("\u00A4") && spaced(symbol, false))
+        want_after = between + want_after;
+      const std::string text = locale.format(Number(maskfmt::Money(-123450000, code)), name);
+      EXPECT_EQ(text, want_before + digits + want_after) << tag << " " << name << " " << pattern;
+      maskfmt::ParseOptions strict;
+      strict.strict = true;
+      for (const maskfmt::ParseOptions& options : {maskfmt::ParseOptions{}, strict}) {
+        EXPECT_EQ(locale.format(maskfmt::parse(text, name, tag, options), name), text)
+            << tag << " " << name;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
+  // Texts of CLDR 41's patterns as ICU 72 writes them (issue texts and pattern tables).
+  struct Case {
+    const char* tag;
+    const char* name;
+    Number value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"de-CH", "std", Number(-1234567.891), "CHF-1\u2019234\u2019567.89"},  // ¤-#,##0.00
+      {"de-CH", "std", Number::from_decimal("-1234567.891"), "CHF-1\u2019234\u2019567.89"},
+      {"de-CH", "std", Number(-1234567), "CHF-1\u2019234\u2019567.00"},
+      {"de-CH", "std", Number(1234567.891), "CHF\u00A01\u2019234\u2019567.89"},
+      {"de-CH", "std", Number(maskfmt::Money(-123450000, "EUR")), "EUR-1\u2019234.50"},
+      {"de-CH", "std", Number(maskfmt::Money(-123450000, "JPY")), "\u00A5-1\u2019234"},
+      {"de-CH", "cash", Number(-1234.567), "CHF-1\u2019234.55"},
+      // A value that rounds to zero shows no minus, so the positive mask writes it.
+      {"de-CH", "std", Number(-0.001), "CHF\u00A00.00"},
+      {"luy", "std", Number(-5.0), "Ksh-\u00A05.00"},    // ¤-\u00A0#,##0.00
+      {"fy", "std", Number(-5.0), "\u20AC\u00A05,00-"},  // ¤ #,##0.00-
+      {"nl", "std", Number(-5.0), "\u20AC\u00A0-5,00"},  // ¤ -#,##0.00
+      {"en-CH", "acct", Number(-5.0), "CHF-5.00"},       // ¤-#,##0.00
+      {"en", "acct", Number(-5.0), "($5.00)"},           // built-in: unchanged
+      {"de-CH", "std", Number(-std::numeric_limits<double>::infinity()), "CHF-\u221E"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Locale::get(c.tag).format(c.value, c.name), c.want) << c.tag << " " << c.name;
+    EXPECT_EQ(maskfmt::format(c.value, c.name, c.tag), c.want) << c.tag << " " << c.name;
+  }
+  // The built-in de keeps its one mask for both signs.
+  EXPECT_EQ(Locale::get("de").format(Number(-5.0), "std"), "-5,00\u00A0\u20AC");
+}
+
+TEST(PackRules, AccountingFormatOfArabDigitsIsTheirStandardOne) {
+  // Root aliases the accounting currency format of arab digits to the standard one of the same
+  // digits, resolved in the locale: ar-SA writes no brackets, unlike ar's latn accounting.
+  const std::string root = cldr("main/root.xml");
+  ASSERT_TRUE(std::regex_search(
+      root, std::regex("<currencyFormats numberSystem=\"arab\">[\\s\\S]*?<currencyFormat "
+                       "type=\"accounting\">\\s*<alias source=\"locale\" "
+                       "path=\"../currencyFormat\\[@type='standard'\\]\"/>")));
+  for (const char* tag : {"ar-SA", "ar-BH", "ar-IQ"}) {
+    const Locale locale = Locale::get(tag);
+    ASSERT_EQ(locale.numbering_system(), "arab") << tag;
+    for (const double value : {-1234.5, 0.5}) {
+      EXPECT_EQ(locale.format(Number(value), "acct"), locale.format(Number(value), "std")) << tag;
+    }
+  }
+}
+
+TEST(PackRules, ParseReadsTheSeparatorsOfEachCurrency) {
+  // pt-CV writes CVE with its own decimal sign "$", also for a number without currency through
+  // a money format (the locale's own currency shows), and reads those texts back.
+  const Locale cv = Locale::get("pt-CV");
+  const Number cve(maskfmt::Money(1234550000, "CVE"));
+  const std::string text = cv.format(cve, "std");
+  EXPECT_EQ(text, "12\u00A0345$50\u00A0\u200B");
+  EXPECT_EQ(cv.format(Number(12345.5), "std"), text);
+  maskfmt::ParseOptions strict;
+  strict.strict = true;
+  for (const maskfmt::ParseOptions& options : {maskfmt::ParseOptions{}, strict}) {
+    EXPECT_EQ(maskfmt::parse(text, "std", "pt-CV", options), cve);
+    EXPECT_EQ(maskfmt::parse("-" + text, "std", "pt-CV", options),
+              Number(maskfmt::Money(-1234550000, "CVE")));
+    EXPECT_EQ(maskfmt::parse(cv.format(Number(maskfmt::Money(1234550000, "EUR")), "std"), "std",
+                             "pt-CV", options),
+              Number(maskfmt::Money(1234550000, "EUR")));
+  }
+  // The locale's own separators for CVE: read leniently, refused strictly.
+  EXPECT_EQ(maskfmt::parse("12\u00A0345,50\u00A0\u200B", "std", "pt-CV"), cve);
+  EXPECT_THROW(maskfmt::parse("12\u00A0345,50\u00A0\u200B", "std", "pt-CV", strict),
+               maskfmt::ParseError);
+  // de-CH: "CHF -5.00" is not what format writes for -5; leniently it still reads.
+  EXPECT_EQ(maskfmt::parse("CHF\u00A0-5.00", "std", "de-CH"),
+            Number(maskfmt::Money(-500000, "CHF")));
+  EXPECT_THROW(maskfmt::parse("CHF\u00A0-5.00", "std", "de-CH", strict), maskfmt::ParseError);
 }
 
 }  // namespace

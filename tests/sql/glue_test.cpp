@@ -213,6 +213,11 @@ TEST(SqlGlue, ParseAnswersKindDecimalAndCurrency) {
       {"1,5E-3", "0.0E0", "de", 0, MASKFMT_SQL_FLOAT, "0.0015", ""},
       {"1.234,50 €", "std", "de", 0, MASKFMT_SQL_DECIMAL, "1234.5", "EUR"},
       {"NaN", "0.0", "en", 0, MASKFMT_SQL_FLOAT, "NaN", ""},
+      // Pack locales read what their named formats write: de-CH's negative pattern
+      // "¤-#,##0.00", the digits of EUR in ja, CVE's own decimal sign in pt-CV.
+      {"CHF-1\u2019234.50", "std", "de-CH", 1, MASKFMT_SQL_DECIMAL, "-1234.5", "CHF"},
+      {"\u20AC1,234.50", "std", "ja", 1, MASKFMT_SQL_DECIMAL, "1234.5", "EUR"},
+      {"12\u00A0345$50\u00A0\u200B", "std", "pt-CV", 1, MASKFMT_SQL_DECIMAL, "12345.5", "CVE"},
   };
   for (const Case& c : cases) {
     maskfmt_sql_value v;
