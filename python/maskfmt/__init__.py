@@ -251,7 +251,7 @@ def _format_array(array, cm, cl, null, valid=None):
         values = list(flat)
         if valid is not None:
             values = [v if ok else None for v, ok in zip(values, valid)]
-        out, found = _core.format_objects(values, cm, cl, null)
+        out, found = _core.format_objects(values, cm, cl, null, False)
     elif kind == "f":
         out, found = _core.format_doubles(flat.astype(np.float64, copy=False), cm, cl, valid, null)
     elif kind == "i" or (kind == "u" and (flat.size == 0 or flat.max() <= 2**63 - 1)):
