@@ -5,6 +5,7 @@
 // usage: cldr_vs_icu            exit status 0; one line per difference, then a summary
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 
@@ -20,32 +21,46 @@
 
 namespace {
 
+// ICU's text of an amount through its number formatter with a currency unit: the currency's
+// pattern and separators as ICU applies CLDR's (a currency with a pattern of its own, and the
+// locale's own currency's standing for the others), which its legacy formatters fix when they
+// are made and do not change with the currency set later.
+std::string icu_money(const char* tag, const char* format, double value,
+                      std::string_view currency) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+  const icu::UnicodeString code = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
+  const icu::CurrencyUnit unit(code.getBuffer(), status);
+  if (U_FAILURE(status)) return "(ICU error)";
+  const std::string name = format;
+  icu::number::LocalizedNumberFormatter f =
+      icu::number::NumberFormatter::withLocale(locale).unit(unit);
+  if (name == "acct") f = f.sign(UNUM_SIGN_ACCOUNTING);
+  if (name == "cash") f = f.precision(icu::number::Precision::currency(UCURR_USAGE_CASH));
+  const icu::UnicodeString text = f.formatDouble(value, status).toString(status);
+  if (U_FAILURE(status)) return "(ICU error)";
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
 // ICU's text of a value through one of its default formatters of a locale.
 std::string icu_text(const char* tag, const char* format, double value, std::string_view currency) {
+  const std::string name = format;
+  if (name != "dec" && name != "pct") return icu_money(tag, format, value, currency);
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
   std::unique_ptr<icu::NumberFormat> f;
-  const std::string name = format;
   if (name == "dec") {
     f.reset(icu::NumberFormat::createInstance(locale, status));
-  } else if (name == "pct") {
-    f.reset(icu::NumberFormat::createPercentInstance(locale, status));
-  } else if (name == "acct") {
-    f.reset(icu::NumberFormat::createInstance(locale, UNUM_CURRENCY_ACCOUNTING, status));
   } else {
-    f.reset(icu::NumberFormat::createCurrencyInstance(locale, status));
+    f.reset(icu::NumberFormat::createPercentInstance(locale, status));
   }
   if (U_FAILURE(status) || !f) return "(ICU error)";
   // CLDR's minimumGroupingDigits, which the legacy formatter leaves at 1 unless asked.
   if (auto* d = dynamic_cast<icu::DecimalFormat*>(f.get())) {
     d->setAttribute(UNUM_MINIMUM_GROUPING_DIGITS, UNUM_MINIMUM_GROUPING_DIGITS_AUTO, status);
-  }
-  // The currency of the locale as the pack has it: ICU's legacy formatter of a language
-  // without region has none.
-  if (name == "std" || name == "acct") {
-    icu::UnicodeString code = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
-    f->setCurrency(code.getTerminatedBuffer(), status);
   }
   icu::UnicodeString text;
   f->format(value, text);
@@ -102,36 +117,79 @@ int main() {
       }
     }
   }
-  // Amounts in currencies other than the locale's own: their digits, spacing and separators.
+  // Amounts in currencies other than the locale's own: their digits, spacing and separators,
+  // and the patterns and separators of currencies that CLDR gives their own (pt-CV and kea CVE,
+  // en-150 EUR, tr TRY), which stand for those of every currency in a locale whose own
+  // currency it is. A locale without region has the currency of its likely region in the
+  // pack: ICU is given that region (kea-CV, tr-TR), since it gives a bare language none.
   struct Money {
     const char* tag;
+    const char* format;
     const char* code;
     double value;
+    const char* icu_tag = nullptr;
   };
   const Money amounts[] = {
-      {"ja", "EUR", 1234.5},     {"bg", "JPY", 1234},       {"es-MX", "EUR", 1234.5},
-      {"de-CH", "EUR", 1234.5},  {"de-CH", "JPY", 1234.5},  {"en-IN", "BHD", 1234.5},
-      {"fr-CA", "USD", -1234.5}, {"pt-CV", "CVE", 12345.5}, {"pt-CV", "EUR", 12345.5},
-      {"ko", "USD", 1234.5},     {"id", "USD", 1234.5},     {"sr-Latn", "KWD", 2},
-      {"de-CH", "EUR", -1234.5}, {"en-CH", "JPY", -1234.5}, {"pt-CV", "CVE", -12345.5},
-      {"luy", "USD", -1234.5},   {"fy", "USD", -1234.5}};
+      {"ja", "std", "EUR", 1234.5},
+      {"bg", "std", "JPY", 1234},
+      {"es-MX", "std", "EUR", 1234.5},
+      {"de-CH", "std", "EUR", 1234.5},
+      {"de-CH", "std", "JPY", 1234.5},
+      {"en-IN", "std", "BHD", 1234.5},
+      {"fr-CA", "std", "USD", -1234.5},
+      {"ko", "std", "USD", 1234.5},
+      {"id", "std", "USD", 1234.5},
+      {"sr-Latn", "std", "KWD", 2},
+      {"de-CH", "std", "EUR", -1234.5},
+      {"en-CH", "std", "JPY", -1234.5},
+      {"luy", "std", "USD", -1234.5},
+      {"fy", "std", "USD", -1234.5},
+      {"de-CH", "cash", "CHF", 1234.567},
+      {"de-CH", "cash", "EUR", -1234.567},
+      {"pt-CV", "std", "CVE", 12345.5},
+      {"pt-CV", "std", "CVE", -12345.5},
+      {"pt-CV", "acct", "CVE", -1234567.891},
+      {"pt-CV", "std", "EUR", 12345.5},
+      {"pt-CV", "acct", "EUR", -1234567.891},
+      {"pt-CV", "std", "USD", -12345.5},
+      {"pt-CV", "acct", "USD", 12345.5},
+      {"pt-PT", "acct", "EUR", -1234567.891},
+      {"pt-PT", "std", "CVE", 12345.5},
+      {"kea", "std", "CVE", 12345.5, "kea-CV"},
+      {"kea", "acct", "CVE", -1234567.891, "kea-CV"},
+      {"kea", "acct", "EUR", -1234567.891, "kea-CV"},
+      {"kea", "std", "USD", 12345.5, "kea-CV"},
+      {"en-150", "std", "EUR", 12345.5},
+      {"en-150", "acct", "EUR", -12345.5},
+      {"en-150", "std", "USD", 12345.5},
+      {"en-150", "acct", "CHF", -12345.5},
+      {"en-DE", "std", "USD", 12345.5},
+      {"en-DE", "acct", "EUR", -12345.5},
+      {"en-IE", "acct", "USD", -12345.5},
+      {"tr", "acct", "TRY", -1234567.891, "tr-TR"},
+      {"tr", "acct", "USD", -1234567.891, "tr-TR"},
+      {"tr", "std", "EUR", 12345.5, "tr-TR"},
+      {"el", "acct", "EUR", -12345.5, "el-GR"},
+      {"ca", "acct", "EUR", -12345.5, "ca-ES"},
+  };
   for (const Money& a : amounts) {
     const maskfmt::Locale locale = maskfmt::Locale::get(a.tag);
     const auto units = static_cast<std::int64_t>(a.value * 100000);
     std::string ours;
     try {
-      ours = locale.format(maskfmt::Number(maskfmt::Money(units, a.code)), "std");
+      ours = locale.format(maskfmt::Number(maskfmt::Money(units, a.code)), a.format);
     } catch (const maskfmt::Error& e) {
       ours = "(error: " + e.message() + ")";
     }
-    const std::string theirs = icu_text(a.tag, "std", a.value, a.code);
-    read_back(locale, a.tag, "std", ours);
+    const std::string theirs =
+        icu_money(a.icu_tag != nullptr ? a.icu_tag : a.tag, a.format, a.value, a.code);
+    read_back(locale, a.tag, a.format, ours);
     if (ours == theirs) {
       ++same;
     } else {
       ++differ;
-      std::printf("%s\tstd\t%s$%.10g\tours «%s»\tICU «%s»\n", a.tag, a.code, a.value, ours.c_str(),
-                  theirs.c_str());
+      std::printf("%s\t%s\t%s$%.10g\tours «%s»\tICU «%s»\n", a.tag, a.format, a.code, a.value,
+                  ours.c_str(), theirs.c_str());
     }
   }
   std::printf("%d texts agree, %d differ; %d of ours do not read back\n", same, differ, unread);

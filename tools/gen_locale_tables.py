@@ -343,8 +343,12 @@ def write_currencies(trees):
 #                                                       the separators of amounts of money)
 #     m SYSTEM NAME MASK                                named format (dec pct std acct)
 #     c CODE KEY VALUE                                  currency texts (symbol narrow name
-#                                                       zero one two few many other) and
-#                                                       separators (decimal group)
+#                                                       zero one two few many other), and
+#                                                       the pattern of amounts in the currency
+#                                                       where CLDR gives one: "pattern" (a
+#                                                       mask; "-" for none), "negative" (its
+#                                                       negative mask, empty for none),
+#                                                       "decimal" and "group"
 #     p CATEGORY RULE                                   plural rule with its samples; a block
 #                                                       with p lines replaces all of them
 
@@ -416,9 +420,34 @@ def locale_own_data(tree):
                                 pattern.text
         for code, values in currency_data(tree).items():
             for key, value in values.items():
-                if value != INHERIT:
+                if value != INHERIT and key not in ("decimal", "group"):
                     data[("c", code, "symbol" if key == "std" else key)] = value
     return data
+
+
+def currency_overrides(tree):
+    """code -> (pattern, decimal, group) of a file's <currency> elements, None where a part is
+    not given; None for a currency that the file states without any of them (its symbol or
+    name only), which replaces an override its parent has. Currencies the file leaves out are
+    not in the result."""
+    result = {}
+    for element in tree.iterfind("numbers/currencies/currency"):
+        parts = {}
+        states = False
+        for child in element:
+            if child.get("alt") is not None:
+                continue
+            if child.tag in ("pattern", "decimal", "group") and child.text:
+                parts.setdefault(child.tag, child.text)
+            elif child.tag == "symbol" or (child.tag == "displayName" and
+                                           child.get("count") is None):
+                states = True
+        if parts:
+            result[element.get("type")] = (parts.get("pattern"), parts.get("decimal"),
+                                           parts.get("group"))
+        elif states:
+            result[element.get("type")] = None
+    return result
 
 
 NUMBER_CHARS = "#0123456789,."
@@ -603,6 +632,26 @@ def write_pack(common, pack_path):
                     data.pop(negative_key, None)
             else:
                 data[key] = value
+        # A currency's own pattern and separators, completed as the locale resolves them: the
+        # standard currency pattern and the number symbols of latn. A locale that states the
+        # currency without them drops its parent's ("-").
+        for code, override in currency_overrides(tree).items():
+            if override is None:
+                if base.get(("c", code, "pattern"), "-") != "-":
+                    data[("c", code, "pattern")] = "-"
+                    for key in ("negative", "decimal", "group"):
+                        data[("c", code, key)] = ""
+                continue
+            pattern, decimal, group = override
+            if pattern is None:
+                mask = data[("m", "latn", "std")]
+                negative = data.get(("n", "latn", "std"), "")
+            else:
+                mask, negative = pattern_to_masks(pattern)
+            data[("c", code, "pattern")] = mask
+            data[("c", code, "negative")] = negative or ""
+            data[("c", code, "decimal")] = decimal or data[("s", "latn", "decimal")]
+            data[("c", code, "group")] = group or data[("s", "latn", "group")]
         language = locale_id.split("_")[0]
         name_element = tree.find("localeDisplayNames/languages/language[@type='%s']" % language)
         if name_element is not None and name_element.get("alt") is None and name_element.text:

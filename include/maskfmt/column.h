@@ -124,6 +124,25 @@ TextColumn format_column(std::span<const Number> values, const Mask& mask, const
 TextColumn format_decimal_column(const TextColumnView& texts, const Mask& mask,
                                  const Locale& locale, const ColumnOptions& options = {});
 
+// The same through a named format of the locale ("std", "acct", "pct", ...), as Locale::format
+// and the free functions resolve it for each value: a pack locale's money format takes the digits
+// and pattern of the value's currency, and a format with a negative mask (de-CH "std":
+// "CHF-5.00") writes the values that show a minus through it. A format whose mask no value
+// changes is compiled once for the call. An unknown name throws maskfmt::Error
+// (ErrorCode::unknown_format) before any row.
+// format_column({5.0, -5.0}, "std", Locale::get("de-CH")) → "CHF 5.00", "CHF-5.00".
+TextColumn format_column(std::span<const double> values, std::string_view format_name,
+                         const Locale& locale, const std::uint8_t* valid = nullptr,
+                         const ColumnOptions& options = {});
+TextColumn format_column(std::span<const std::int64_t> values, std::string_view format_name,
+                         const Locale& locale, const std::uint8_t* valid = nullptr,
+                         const ColumnOptions& options = {});
+TextColumn format_column(std::span<const Number> values, std::string_view format_name,
+                         const Locale& locale, const std::uint8_t* valid = nullptr,
+                         const ColumnOptions& options = {});
+TextColumn format_decimal_column(const TextColumnView& texts, std::string_view format_name,
+                                 const Locale& locale, const ColumnOptions& options = {});
+
 // Numbers read back from texts: values[i] is the number of row i (the integer 0 for a null row).
 struct NumberColumn {
   std::vector<Number> values;
@@ -139,6 +158,11 @@ struct NumberColumn {
 // at offset 0).
 NumberColumn parse_column(const TextColumnView& texts, const Mask& mask, const Locale& locale,
                           const ColumnOptions& options = {});
+// Parses each text as parse(text, format_name, locale) does: through every mask the named format
+// writes (its negative mask, the digits of each currency), strictly only the one it writes for
+// the value read.
+NumberColumn parse_column(const TextColumnView& texts, std::string_view format_name,
+                          const Locale& locale, const ColumnOptions& options = {});
 
 // The exact decimal text of each number (Decimal::text of decimal_of), for columns that go on
 // as decimals (SQL numeric, Python Decimal); not-a-number and the infinities give "NaN",

@@ -187,7 +187,9 @@ def _mask_text(text):
 
 
 def _resolve(mask, locale):
-    """The compiled mask and the locale of a call; a format name takes the locale's mask."""
+    """The compiled mask and the locale of a call. A format name stays a name (str): the core
+    resolves it for each value as the library's free functions do (a negative mask for values
+    that show a minus, the digits and pattern of an amount's currency)."""
     if locale is None:
         core_locale = _locale_named("en")
     elif isinstance(locale, Locale):
@@ -201,11 +203,18 @@ def _resolve(mask, locale):
     if not isinstance(mask, str):
         raise TypeError(f"a mask is a str or maskfmt.Mask, not {type(mask).__name__}")
     if _core.is_format_name(mask):
-        text = core_locale.named_format(mask)
-        if text is None:
+        if core_locale.named_format(mask) is None:
             raise Error(f"Unknown format name: {mask}", "unknown_format")
-        mask = text
+        return mask, core_locale
     return _mask_text(mask), core_locale
+
+
+def _format_one(cm, value, cl):
+    return _core.format_named(value, cm, cl) if isinstance(cm, str) else cm.format(value, cl)
+
+
+def _parse_one(cm, text, cl, strict):
+    return _core.parse_named(text, cm, cl, strict) if isinstance(cm, str) else cm.parse(text, cl, strict)
 
 
 def _check_errors(errors, report):
@@ -313,7 +322,7 @@ def format(value, mask, locale=None, *, errors="raise", report=None):
         return _done(pd.Series(out, index=value.index, name=value.name, dtype=object), found, report)
     if kind == "numpy" and hasattr(value, "dtype") and hasattr(value, "shape"):
         if value.shape == ():  # a NumPy scalar or a 0-d array: its one value
-            return _scalar(lambda v: cm.format(v, cl), value[()], null, report)
+            return _scalar(lambda v: _format_one(cm, v, cl), value[()], null, report)
         out, found = _format_array(value, cm, cl, null)
         return _done(out, found, report)
     if isinstance(value, (list, tuple)):
@@ -321,7 +330,7 @@ def format(value, mask, locale=None, *, errors="raise", report=None):
         return _done(out, found, report)
     if value is None:
         return None
-    return _scalar(lambda v: cm.format(v, cl), value, null, report)
+    return _scalar(lambda v: _format_one(cm, v, cl), value, null, report)
 
 
 def parse(text, mask, locale=None, *, strict=False, errors="raise", report=None):
@@ -349,7 +358,7 @@ def parse(text, mask, locale=None, *, strict=False, errors="raise", report=None)
         )
     cm, cl = _resolve(mask, locale)
     if isinstance(text, str):
-        return _scalar(lambda t: cm.parse(t, cl, strict), text, null, report)
+        return _scalar(lambda t: _parse_one(cm, t, cl, strict), text, null, report)
     if kind == "pandas" and hasattr(text, "index"):
         import pandas as pd
 

@@ -32,6 +32,27 @@ using maskfmt::ColumnOptions;
 using maskfmt::Number;
 using maskfmt::OnError;
 
+// What a column goes through: a compiled mask (a maskfmt._maskfmt.Mask, kept alive by the
+// caller's reference), or the name of a named format of the locale (a str), which the column API
+// resolves for each value as Locale::format does.
+struct MaskOrName {
+  const maskfmt::Mask* mask = nullptr;
+  std::string name;
+
+  explicit MaskOrName(const py::object& o) {
+    if (py::isinstance<py::str>(o)) {
+      name = o.cast<std::string>();
+    } else {
+      mask = &o.cast<const maskfmt::Mask&>();
+    }
+  }
+  // f(const Mask&) or f(std::string_view name).
+  template <class F>
+  auto visit(F f) const {
+    return mask != nullptr ? f(*mask) : f(std::string_view(name));
+  }
+};
+
 // The Python classes the conversions meet, looked up once (the GIL guards the first use).
 struct PyTypes {
   py::object decimal;  // decimal.Decimal
@@ -265,30 +286,36 @@ py::tuple format_chunked(std::size_t n, Format format) {
 }
 
 py::tuple format_doubles(const py::array_t<double, py::array::c_style | py::array::forcecast>& a,
-                         const maskfmt::Mask& mask, const maskfmt::Locale& locale,
+                         const py::object& mask_in, const maskfmt::Locale& locale,
                          const std::optional<py::array_t<std::uint8_t, py::array::c_style>>& valid,
                          bool null_errors) {
+  const MaskOrName mask(mask_in);
   const std::size_t n = static_cast<std::size_t>(a.size());
   const double* data = a.data();
   const std::uint8_t* v = validity(valid, n);
   const ColumnOptions options = options_of(null_errors);
   return format_chunked(n, [&](std::size_t start, std::size_t count) {
-    return maskfmt::format_column(std::span<const double>(data + start, count), mask, locale,
-                                  v == nullptr ? nullptr : v + start, options);
+    return mask.visit([&](const auto& f) {
+      return maskfmt::format_column(std::span<const double>(data + start, count), f, locale,
+                                    v == nullptr ? nullptr : v + start, options);
+    });
   });
 }
 
 py::tuple format_int64s(
     const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& a,
-    const maskfmt::Mask& mask, const maskfmt::Locale& locale,
+    const py::object& mask_in, const maskfmt::Locale& locale,
     const std::optional<py::array_t<std::uint8_t, py::array::c_style>>& valid, bool null_errors) {
+  const MaskOrName mask(mask_in);
   const std::size_t n = static_cast<std::size_t>(a.size());
   const std::int64_t* data = a.data();
   const std::uint8_t* v = validity(valid, n);
   const ColumnOptions options = options_of(null_errors);
   return format_chunked(n, [&](std::size_t start, std::size_t count) {
-    return maskfmt::format_column(std::span<const std::int64_t>(data + start, count), mask, locale,
-                                  v == nullptr ? nullptr : v + start, options);
+    return mask.visit([&](const auto& f) {
+      return maskfmt::format_column(std::span<const std::int64_t>(data + start, count), f, locale,
+                                    v == nullptr ? nullptr : v + start, options);
+    });
   });
 }
 
@@ -296,8 +323,9 @@ py::tuple format_int64s(
 // no number is a failing row too: under OnError::raise the rows before it are formatted first, so
 // the first failing row is reported. Values are read a block at a time with the GIL, then the
 // block is formatted without it.
-py::tuple format_objects(const py::sequence& values, const maskfmt::Mask& mask,
+py::tuple format_objects(const py::sequence& values, const py::object& mask_in,
                          const maskfmt::Locale& locale, bool null_errors, bool as_list) {
+  const MaskOrName mask(mask_in);
   // A list or tuple is read in place; other sequences are copied into a list first.
   const py::object seq =
       py::reinterpret_steal<py::object>(PySequence_Fast(values.ptr(), "expected a sequence"));
@@ -364,8 +392,10 @@ py::tuple format_objects(const py::sequence& values, const maskfmt::Mask& mask,
       }
     }
     maskfmt::TextColumn c = format_block(start, [&] {
-      return maskfmt::format_column(std::span<const Number>(numbers.data(), rows), mask, locale,
-                                    valid.data(), options);
+      return mask.visit([&](const auto& f) {
+        return maskfmt::format_column(std::span<const Number>(numbers.data(), rows), f, locale,
+                                      valid.data(), options);
+      });
     });
     // Rows in order: the conversion failures among the formatting failures.
     const std::size_t before = errors.size();
@@ -411,24 +441,30 @@ struct TextsIn {
   }
 };
 
-py::tuple format_decimal_texts(const py::sequence& texts, const maskfmt::Mask& mask,
+py::tuple format_decimal_texts(const py::sequence& texts, const py::object& mask_in,
                                const maskfmt::Locale& locale, bool null_errors) {
+  const MaskOrName mask(mask_in);
   const TextsIn in(texts);
   maskfmt::TextColumn c;
   {
     py::gil_scoped_release release;
-    c = maskfmt::format_decimal_column(in.view(), mask, locale, options_of(null_errors));
+    c = mask.visit([&](const auto& f) {
+      return maskfmt::format_decimal_column(in.view(), f, locale, options_of(null_errors));
+    });
   }
   return py::make_tuple(strings_of(c), errors_of(c.errors));
 }
 
-py::tuple parse_texts(const py::sequence& texts, const maskfmt::Mask& mask,
+py::tuple parse_texts(const py::sequence& texts, const py::object& mask_in,
                       const maskfmt::Locale& locale, bool strict, bool null_errors) {
+  const MaskOrName mask(mask_in);
   const TextsIn in(texts);
   maskfmt::NumberColumn c;
   {
     py::gil_scoped_release release;
-    c = maskfmt::parse_column(in.view(), mask, locale, options_of(null_errors, strict));
+    c = mask.visit([&](const auto& f) {
+      return maskfmt::parse_column(in.view(), f, locale, options_of(null_errors, strict));
+    });
   }
   const std::size_t n = c.size();
   py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(n)});
@@ -496,6 +532,23 @@ PYBIND11_MODULE(_maskfmt, m) {
            })
       .def("__eq__", [](const maskfmt::Locale& a, const maskfmt::Locale& b) { return a == b; });
 
+  // A value through a named format of a locale, and a text read back, as the library's free
+  // functions resolve the name: per value (its sign, its currency).
+  m.def("format_named", [](py::handle value, std::string_view name, const maskfmt::Locale& locale) {
+    const Number n = number_of(value);
+    std::string out;
+    {
+      py::gil_scoped_release release;
+      locale.format_to(out, n, name);
+    }
+    return out;
+  });
+  m.def("parse_named",
+        [](py::handle text, std::string_view name, const maskfmt::Locale& locale, bool strict) {
+          maskfmt::ParseOptions o;
+          o.strict = strict;
+          return object_of(maskfmt::parse(utf8_of(text, "a text"), name, locale.key(), o));
+        });
   m.def("format_doubles", &format_doubles);
   m.def("format_int64s", &format_int64s);
   m.def("format_objects", &format_objects);

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "format/engine.h"
 #include "maskfmt/decimal.h"
@@ -89,6 +93,28 @@ bool names_special(std::string_view text) {
          ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
 }
 
+// The one mask of a named format of a locale when no value of the column changes it; none when
+// values do. Values without currency (doubles, integers, decimal texts) change it only through
+// a negative mask; amounts of money also through their currency's digits and pattern.
+std::optional<Mask> fixed_mask(const Locale& locale, std::string_view name, bool money) {
+  const engine::ResolvedLocale& resolved = engine::resolved_of(locale);
+  const engine::NamedMasks own = engine::named_masks(resolved, name, Number(0));
+  if (!own.negative.empty()) return std::nullopt;
+  if (money && engine::named_mask_variants(resolved, name).size() > 1) return std::nullopt;
+  return Mask::compile(own.mask);
+}
+
+// A named format over a column: through its one mask when it has one, else value by value.
+template <class Value>
+TextColumn format_named(std::span<const Value> values, std::string_view name, const Locale& locale,
+                        const std::uint8_t* valid, const ColumnOptions& options) {
+  if (const std::optional<Mask> mask = fixed_mask(locale, name, std::is_same_v<Value, Number>))
+    return format_column(values, *mask, locale, valid, options);
+  return format_rows(values.size(), valid, options, 16, [&](std::size_t row, std::string& data) {
+    locale.format_to(data, Number(values[row]), name);
+  });
+}
+
 }  // namespace
 
 TextColumn format_column(std::span<const double> values, const Mask& mask, const Locale& locale,
@@ -140,10 +166,39 @@ TextColumn format_decimal_column(const TextColumnView& texts, const Mask& mask,
                      });
 }
 
-NumberColumn parse_column(const TextColumnView& texts, const Mask& mask, const Locale& locale,
-                          const ColumnOptions& options) {
-  ParseOptions parse_options;
-  parse_options.strict = options.strict;
+TextColumn format_column(std::span<const double> values, std::string_view format_name,
+                         const Locale& locale, const std::uint8_t* valid,
+                         const ColumnOptions& options) {
+  return format_named(values, format_name, locale, valid, options);
+}
+
+TextColumn format_column(std::span<const std::int64_t> values, std::string_view format_name,
+                         const Locale& locale, const std::uint8_t* valid,
+                         const ColumnOptions& options) {
+  return format_named(values, format_name, locale, valid, options);
+}
+
+TextColumn format_column(std::span<const Number> values, std::string_view format_name,
+                         const Locale& locale, const std::uint8_t* valid,
+                         const ColumnOptions& options) {
+  return format_named(values, format_name, locale, valid, options);
+}
+
+TextColumn format_decimal_column(const TextColumnView& texts, std::string_view format_name,
+                                 const Locale& locale, const ColumnOptions& options) {
+  if (const std::optional<Mask> mask = fixed_mask(locale, format_name, false))
+    return format_decimal_column(texts, *mask, locale, options);
+  return format_rows(texts.size(), texts.valid, options, 16,
+                     [&](std::size_t row, std::string& data) {
+                       locale.format_to(data, Number::from_decimal(texts.text(row)), format_name);
+                     });
+}
+
+namespace {
+
+// The rows of a text column read by parse(text): a failing row is raised or made null.
+template <class Parse>
+NumberColumn parse_rows(const TextColumnView& texts, const ColumnOptions& options, Parse parse) {
   NumberColumn out;
   const std::size_t rows = texts.size();
   out.values.reserve(rows);
@@ -151,7 +206,7 @@ NumberColumn parse_column(const TextColumnView& texts, const Mask& mask, const L
     bool ok = false;
     if (texts.valid == nullptr || texts.valid[row] != 0) {
       try {
-        out.values.push_back(mask.parse(texts.text(row), locale, parse_options));
+        out.values.push_back(parse(texts.text(row)));
         ok = true;
       } catch (const Error& e) {
         fail_row(out.errors, row, e, options);
@@ -165,6 +220,28 @@ NumberColumn parse_column(const TextColumnView& texts, const Mask& mask, const L
     }
   }
   return out;
+}
+
+}  // namespace
+
+NumberColumn parse_column(const TextColumnView& texts, std::string_view format_name,
+                          const Locale& locale, const ColumnOptions& options) {
+  if (const std::optional<Mask> mask = fixed_mask(locale, format_name, true))
+    return parse_column(texts, *mask, locale, options);
+  ParseOptions parse_options;
+  parse_options.strict = options.strict;
+  const std::string key(locale.key());
+  return parse_rows(texts, options, [&](std::string_view text) {
+    return parse(text, format_name, key, parse_options);
+  });
+}
+
+NumberColumn parse_column(const TextColumnView& texts, const Mask& mask, const Locale& locale,
+                          const ColumnOptions& options) {
+  ParseOptions parse_options;
+  parse_options.strict = options.strict;
+  return parse_rows(texts, options,
+                    [&](std::string_view text) { return mask.parse(text, locale, parse_options); });
 }
 
 std::string decimal_text(const Number& n) {

@@ -59,6 +59,14 @@ NamedMasks named_masks(const ResolvedLocale& locale, std::string_view name, cons
     if (key_equal(b.name, name)) base = &b;
   }
   if (base == nullptr) return own;
+  // A currency with a pattern of its own is written through it in every money format.
+  std::string_view base_mask = base->mask, base_negative = base->negative;
+  for (const LocaleData::CurrencyPattern& p : locale.data.currency_patterns) {
+    if (key_equal(p.code, code)) {
+      base_mask = p.mask;
+      base_negative = p.negative;
+    }
+  }
   // The masks this thread made last, one per locale, format and currency.
   struct Made {
     const ResolvedLocale* locale = nullptr;
@@ -76,8 +84,8 @@ NamedMasks named_masks(const ResolvedLocale& locale, std::string_view name, cons
   m.locale = &locale;
   m.base = base;
   m.code = std::string(code);
-  m.mask = money_mask_with_digits(base->mask, code, cash);
-  m.negative = base->negative.empty() ? "" : money_mask_with_digits(base->negative, code, cash);
+  m.mask = money_mask_with_digits(base_mask, code, cash);
+  m.negative = base_negative.empty() ? "" : money_mask_with_digits(base_negative, code, cash);
   return {m.mask, m.negative};
 }
 
@@ -109,6 +117,10 @@ std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::
     for (const char* code : {"JPY", "EUR", "BHD", "CLF", "CHF", "SEK"}) {
       add(money_mask_with_digits(base.mask, code, cash));
       if (!base.negative.empty()) add(money_mask_with_digits(base.negative, code, cash));
+    }
+    for (const LocaleData::CurrencyPattern& p : locale.data.currency_patterns) {
+      add(money_mask_with_digits(p.mask, p.code, cash));
+      if (!p.negative.empty()) add(money_mask_with_digits(p.negative, p.code, cash));
     }
   }
   return out;
@@ -294,6 +306,10 @@ Locale Locale::define(std::string_view tag, const Locale& base, const LocaleOver
       base.mask = regroup_mask(base.mask, overrides.group_sizes);
       if (!base.negative.empty())
         base.negative = regroup_mask(base.negative, overrides.group_sizes);
+    }
+    for (LocaleData::CurrencyPattern& p : d.currency_patterns) {
+      p.mask = regroup_mask(p.mask, overrides.group_sizes);
+      if (!p.negative.empty()) p.negative = regroup_mask(p.negative, overrides.group_sizes);
     }
   }
   if (!overrides.currency_names.empty()) {

@@ -44,6 +44,13 @@ struct LocaleData {
     std::string name, mask, negative;
   };
   std::vector<MoneyBase> money_bases;
+  // Currencies other than the locale's own with a pattern of their own, which every money
+  // format writes them through (en-150: EUR "¤#,##0.00" beside "#,##0.00 ¤"): the code, the
+  // mask without a fraction and its negative mask (empty for none), completed as money_bases.
+  struct CurrencyPattern {
+    std::string code, mask, negative;
+  };
+  std::vector<CurrencyPattern> currency_patterns;
   // The fewest whole digits beyond the first group for a group separator to show: 2 writes
   // 1234 but 12,345 (es); 1 groups from 1,234 on.
   int min_grouping = 1;
@@ -52,7 +59,7 @@ struct LocaleData {
   std::string currency_spacing;
   // Separators of amounts in one currency where they differ (pt-CV writes CVE as 12 345$50).
   struct CurrencySeparators {
-    std::string code, decimal, group;  // an empty separator keeps the locale's
+    std::string code, decimal, group;
   };
   std::vector<CurrencySeparators> currency_separators;
   const CurrencyNames* currency_names = nullptr;

@@ -111,8 +111,9 @@ struct Accumulated {
   std::unordered_map<std::string, std::string_view> negatives;
   // code → symbol narrow name zero one two few many other (empty: absent)
   std::unordered_map<std::string_view, std::array<std::string_view, 9>> currencies;
-  // code → decimal and group separators of its amounts
-  std::unordered_map<std::string_view, std::array<std::string_view, 2>> separators;
+  // code → pattern (a mask, "-" or empty for none), negative mask, decimal and group
+  // separators of amounts in the currency, where CLDR gives the currency a pattern of its own
+  std::unordered_map<std::string_view, std::array<std::string_view, 4>> overrides;
   std::vector<std::pair<std::string_view, std::string_view>> plural;
 };
 
@@ -137,8 +138,12 @@ void apply_block(Accumulated& acc, std::string_view block, const std::string& pa
     std::array<std::string_view, 4> f;
     const std::size_t n = split(line, f);
     const std::string_view kind = f[0];
-    if (kind == "c" && n == 4 && (f[2] == "decimal" || f[2] == "group")) {
-      acc.separators[f[1]][f[2] == "decimal" ? 0 : 1] = f[3];
+    if (kind == "c" && n == 4 &&
+        (f[2] == "pattern" || f[2] == "negative" || f[2] == "decimal" || f[2] == "group")) {
+      acc.overrides[f[1]][f[2] == "pattern"    ? 0
+                          : f[2] == "negative" ? 1
+                          : f[2] == "decimal"  ? 2
+                                               : 3] = f[3];
     } else if (kind == "c" && n == 4) {
       std::size_t slot = 8;  // other
       for (std::size_t k = 0; k < kCurrencyFields.size(); ++k) {
@@ -419,11 +424,32 @@ LocaleData LocalePack::load(std::string_view tag) const {
   const std::string mingroup = scalar("mingroup", "1");
   d.min_grouping = std::clamp(small_int(mingroup), 1, 4);
   d.currency_spacing = scalar("spacing", "");
-  for (const auto& [code, seps] : acc.separators) {
-    d.currency_separators.push_back(
-        {std::string(code), std::string(seps[0]), std::string(seps[1])});
+  // A currency with a pattern of its own (pt-CV's CVE: "#,##0.00 ¤" with "$" as its decimal
+  // sign) is written through that pattern and its separators in every money format, and the
+  // locale's own currency's pattern and separators stand for those of every other currency:
+  // pt-CV writes EUR as 12 345$50 €, en-DE (EUR "¤#,##0.00") USD as US$12,345.50.
+  const auto own = acc.overrides.find(d.currency);
+  const bool own_override =
+      own != acc.overrides.end() && !own->second[0].empty() && own->second[0] != "-";
+  if (own_override) {
+    d.currency_decimal = std::string(own->second[2]);
+    d.currency_group = std::string(own->second[3]);
+  }
+  const std::string money_decimal = !d.currency_decimal.empty()
+                                        ? d.currency_decimal
+                                        : std::string(d.symbols.get(SymbolKey::decimal));
+  const std::string money_group =
+      !d.currency_group.empty() ? d.currency_group : std::string(d.symbols.get(SymbolKey::group));
+  for (const auto& [code, o] : acc.overrides) {
+    if (o[0].empty() || o[0] == "-" || code == d.currency) continue;
+    if (o[2] != money_decimal || o[3] != money_group)
+      d.currency_separators.push_back({std::string(code), std::string(o[2]), std::string(o[3])});
+    d.currency_patterns.push_back({std::string(code), with_fraction(o[0], 0, 0),
+                                   o[1].empty() ? std::string() : with_fraction(o[1], 0, 0)});
   }
   std::sort(d.currency_separators.begin(), d.currency_separators.end(),
+            [](const auto& a, const auto& b) { return a.code < b.code; });
+  std::sort(d.currency_patterns.begin(), d.currency_patterns.end(),
             [](const auto& a, const auto& b) { return a.code < b.code; });
   // A pattern and its negative mask, from the first numbering system that has the pattern.
   struct Pattern {
@@ -449,9 +475,13 @@ LocaleData LocalePack::load(std::string_view tag) const {
   };
   const Pattern dec = pattern("dec", "# ##0.###");
   const Pattern pct = pattern("pct", "# ##0.%");
-  const Pattern std_mask = pattern("std", "$$# ##0.00");
+  Pattern std_mask = pattern("std", "$$# ##0.00");
   Pattern acct = pattern("acct", "");
   if (acct.mask.empty()) acct = std_mask;
+  if (own_override) {
+    std_mask = {std::string(own->second[0]), std::string(own->second[1])};
+    acct = std_mask;
+  }
   d.formats.set(FormatGroup::number, "dec", dec.mask);
   d.formats.set(FormatGroup::number, "sci", "0.##############E0");
   d.formats.set(FormatGroup::number, "eng", "0.##############E3");

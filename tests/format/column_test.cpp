@@ -118,4 +118,44 @@ TEST(Column, ParsesWhatItFormats) {
   EXPECT_EQ(maskfmt::decimal_text(maskfmt::Number(-INFINITY)), "-Infinity");
 }
 
+TEST(Column, NamedFormatsResolvePerValueAsLocaleFormatDoes) {
+  // de-CH "std" has a negative mask ("¤ #,##0.00;¤-#,##0.00"), ja "std" takes the digits of
+  // the currency formatted: every row equals Locale::format of its value, and reads back
+  // strictly through the name.
+  const Locale ch = Locale::get("de-CH");
+  const Locale ja = Locale::get("ja");
+  const double doubles[] = {5, -5, -0.001};
+  EXPECT_EQ(texts_of(maskfmt::format_column(doubles, "std", ch)),
+            (std::vector<std::string>{"CHF\u00A05.00", "CHF-5.00", "CHF\u00A00.00"}));
+  const std::int64_t ints[] = {-7, 7};
+  EXPECT_EQ(texts_of(maskfmt::format_column(ints, "std", ch)),
+            (std::vector<std::string>{"CHF-7.00", "CHF\u00A07.00"}));
+  const Texts decimals({"-1234.5", nullptr});
+  EXPECT_EQ(texts_of(maskfmt::format_decimal_column(decimals.view(), "std", ch)),
+            (std::vector<std::string>{"CHF-1\u2019234.50", "<null>"}));
+  const maskfmt::Number amounts[] = {maskfmt::Number(maskfmt::Money(123450000, "EUR")),
+                                     maskfmt::Number(maskfmt::Money(123450000, "JPY")),
+                                     maskfmt::Number(maskfmt::Money(-123450000, "EUR"))};
+  const TextColumn money = maskfmt::format_column(amounts, "std", ja);
+  EXPECT_EQ(texts_of(money),
+            (std::vector<std::string>{"\u20AC1,234.50", "\uFFE51,234", "-\u20AC1,234.50"}));
+  for (std::size_t i = 0; i < money.size(); ++i)
+    EXPECT_EQ(money.text(i), ja.format(amounts[i], "std"));
+  ColumnOptions strict;
+  strict.strict = true;
+  const maskfmt::NumberColumn back =
+      maskfmt::parse_column(maskfmt::view_of(money), "std", ja, strict);
+  ASSERT_TRUE(back.errors.empty());
+  for (std::size_t i = 0; i < money.size(); ++i) {
+    EXPECT_EQ(ja.format(back.values[i], "std"), money.text(i));
+    EXPECT_EQ(back.values[i].money().code(), amounts[i].money().code());
+  }
+  // A built-in locale's format is one mask; an unknown name fails before any row.
+  EXPECT_EQ(
+      texts_of(maskfmt::format_column(doubles, "std", Locale::get("de"))),
+      (std::vector<std::string>{"5,00\u00A0\u20AC", "-5,00\u00A0\u20AC", "0,00\u00A0\u20AC"}));
+  EXPECT_THROW(maskfmt::format_column(doubles, "nope", ch, nullptr, {OnError::null}),
+               maskfmt::Error);
+}
+
 }  // namespace

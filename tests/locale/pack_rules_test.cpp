@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -240,17 +241,68 @@ TEST(PackRules, MinimumGroupingDigits) {
 }
 
 TEST(PackRules, SeparatorsOfACurrency) {
-  // pt-CV writes amounts of CVE with CLDR's <decimal> of that currency; other currencies keep
-  // the locale's separators.
+  // pt-CV's own currency CVE has CLDR's <decimal> of its own: the locale writes every amount of
+  // money with it, CVE's and other currencies' alike.
   const std::string xml = cldr("main/pt_CV.xml");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(
       xml, m, std::regex("<currency type=\"CVE\">[\\s\\S]*?<decimal>([^<]*)</decimal>")));
   const Locale cv = Locale::get("pt-CV");
-  const std::string cve = cv.format(Number(maskfmt::Money(1234550000, "CVE")), "std");
-  EXPECT_NE(cve.find("345" + m[1].str() + "50"), std::string::npos) << cve;
-  const std::string eur = cv.format(Number(maskfmt::Money(1234550000, "EUR")), "std");
-  EXPECT_NE(eur.find("345,50"), std::string::npos) << eur;
+  ASSERT_EQ(cv.currency(), "CVE");
+  for (const char* code : {"CVE", "EUR", "USD"}) {
+    const std::string text = cv.format(Number(maskfmt::Money(1234550000, code)), "std");
+    EXPECT_NE(text.find("345" + m[1].str() + "50"), std::string::npos) << code << ": " << text;
+  }
+  // Numbers without currency keep the locale's decimal sign.
+  EXPECT_EQ(cv.format(Number(12345.5), "dec"), "12\u00A0345,5");
+}
+
+// A currency's own pattern and separators (CLDR's <pattern>, <decimal> and <group> of a
+// <currency>) as ICU 72 applies them, the same bytes with CLDR 41's data: a currency with its
+// own writes every money format through them, and the locale's own currency's stand for every
+// currency without. Each text reads back strictly.
+TEST(PackRules, PatternOfACurrencyAsIcuAppliesIt) {
+  struct Case {
+    const char* tag;
+    const char* format;
+    std::int64_t units;  // 1/100000 of the currency
+    const char* code;
+    const char* icu;
+  };
+  const Case cases[] = {
+      // pt-CV: CVE "#,##0.00 ¤" with "$", also in accounting, and for EUR and USD.
+      {"pt-CV", "acct", -123456789100, "CVE", "-1\u00A0234\u00A0567$89\u00A0\u200B"},
+      {"pt-CV", "std", 1234550000, "EUR", "12\u00A0345$50\u00A0€"},
+      {"pt-CV", "acct", -123456789100, "EUR", "-1\u00A0234\u00A0567$89\u00A0€"},
+      {"pt-CV", "acct", 1234550000, "USD", "12\u00A0345$50\u00A0US$"},
+      // pt-PT: no currency pattern of its own; accounting keeps its brackets.
+      {"pt-PT", "acct", -123456789100, "EUR", "(1\u00A0234\u00A0567,89\u00A0€)"},
+      {"pt-PT", "std", 1234550000, "CVE", "12\u00A0345,50\u00A0CVE"},
+      // kea (CVE, its likely region's currency) as pt-CV.
+      {"kea", "acct", -123456789100, "EUR", "-1\u00A0234\u00A0567$89\u00A0€"},
+      {"kea", "std", 1234550000, "CVE", "12\u00A0345$50\u00A0\u200B"},
+      // en-150: EUR "¤#,##0.00", other currencies its "#,##0.00 ¤"; en-DE (EUR) all "¤#,##0.00".
+      {"en-150", "std", 1234550000, "EUR", "€12,345.50"},
+      {"en-150", "acct", -1234550000, "EUR", "-€12,345.50"},
+      {"en-150", "std", 1234550000, "USD", "12,345.50\u00A0US$"},
+      {"en-DE", "std", 1234550000, "USD", "US$12,345.50"},
+      {"en-DE", "acct", -1234550000, "EUR", "-€12,345.50"},
+      // tr: TRY "¤#,##0.00": no brackets in accounting, for any currency.
+      {"tr", "acct", -123456789100, "TRY", "-₺1.234.567,89"},
+      {"tr", "acct", -123456789100, "USD", "-$1.234.567,89"},
+  };
+  maskfmt::ParseOptions strict;
+  strict.strict = true;
+  for (const Case& c : cases) {
+    const Locale locale = Locale::get(c.tag);
+    const Number value(maskfmt::Money(c.units, c.code));
+    const std::string text = locale.format(value, c.format);
+    EXPECT_EQ(text, c.icu) << c.tag << " " << c.format << " " << c.code;
+    EXPECT_EQ(maskfmt::format(value, c.format, c.tag), text) << c.tag;
+    const Number back = maskfmt::parse(text, c.format, c.tag, strict);
+    EXPECT_EQ(locale.format(back, c.format), text) << c.tag << " " << c.format << " " << c.code;
+    EXPECT_EQ(back.money().code(), c.code) << text;
+  }
 }
 
 // The currency patterns (standard, accounting) of the latn numbers that a locale's own file
@@ -275,6 +327,39 @@ std::vector<std::pair<std::string, std::string>> cldr_negative_patterns(const st
     out.emplace_back((*it)[1] == "standard" ? "std" : "acct", (*it)[2]);
   }
   return out;
+}
+
+// Whether CLDR gives a currency a pattern or separators of its own in a locale or one of the
+// locales it inherits from (parentLocales, else truncation): amounts of money are then written
+// through that pattern (en-NL inherits en-150's EUR "¤#,##0.00").
+bool currency_has_pattern(std::string id, const std::string& code) {
+  // parentLocales: locale → parent.
+  static const std::map<std::string, std::string> parents = [] {
+    std::map<std::string, std::string> out;
+    const std::string xml = cldr("supplemental/supplementalData.xml");
+    const std::regex element("<parentLocale parent=\"(\\w+)\" locales=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), element);
+         it != std::sregex_iterator(); ++it) {
+      std::istringstream ids((*it)[2].str());
+      for (std::string child; ids >> child;) out[child] = (*it)[1];
+    }
+    return out;
+  }();
+  while (!id.empty() && id != "root") {
+    const std::string xml = cldr("main/" + id + ".xml");
+    const std::size_t at = xml.find("<currency type=\"" + code + "\">");
+    if (at != std::string::npos) {
+      const std::string element = xml.substr(at, xml.find("</currency>", at) - at);
+      for (const char* tag : {"<pattern>", "<decimal>", "<group>"}) {
+        if (element.find(tag) != std::string::npos) return true;
+      }
+    }
+    if (const auto parent = parents.find(id); parent != parents.end())
+      id = parent->second;
+    else
+      id = id.substr(0, id.find_last_of('_') == std::string::npos ? 0 : id.find_last_of('_'));
+  }
+  return false;
 }
 
 // Prefix and suffix of a subpattern around its number: "¤-#,##0.00" → {"¤-", ""}.
@@ -332,6 +417,7 @@ TEST(PackRules, ExplicitNegativePatternsOfEveryLocale) {
     const Locale locale = Locale::get(tag);
     const std::string code(locale.currency());
     if (locale.key() != tag || locale.digits() != "0123456789" || code == "XXX") continue;
+    if (currency_has_pattern(id, code)) continue;
     const std::string marked = locale.format(Number(maskfmt::Money(0, code)), "$$'|'0");
     const std::string symbol = marked.substr(0, marked.find('|'));
     for (const auto& [name, pattern] : patterns) {
@@ -435,8 +521,7 @@ TEST(PackRules, ParseReadsTheSeparatorsOfEachCurrency) {
                              "pt-CV", options),
               Number(maskfmt::Money(1234550000, "EUR")));
   }
-  // The locale's own separators for CVE: read leniently, refused strictly.
-  EXPECT_EQ(maskfmt::parse("12\u00A0345,50\u00A0\u200B", "std", "pt-CV"), cve);
+  // The locale's decimal sign of numbers for CVE is not what format writes.
   EXPECT_THROW(maskfmt::parse("12\u00A0345,50\u00A0\u200B", "std", "pt-CV", strict),
                maskfmt::ParseError);
   // de-CH: "CHF -5.00" is not what format writes for -5; leniently it still reads.
