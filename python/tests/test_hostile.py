@@ -120,7 +120,7 @@ def test_hostile_input_raises_a_python_exception(call, raises):
          ["-1.0E-4000"]),
         # A 0-d array is its one value.
         (lambda: maskfmt.format(np.array(1.5), "0.0"), "1.5"),
-        (lambda: maskfmt.format(np.array(-1.5), "acct", "en"), "(1.50)"),
+        (lambda: maskfmt.format(np.array(-1.5), "acct", "en"), "($1.50)"),
         (lambda: maskfmt.format(np.array(Decimal("2.25"), dtype=object), "0.0"), "2.2"),
         # NUL bytes in a mask are literal text.
         (lambda: maskfmt.format(1, "0\x00"), "1\x00"),
