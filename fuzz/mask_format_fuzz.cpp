@@ -2,7 +2,8 @@
 // same result (or the same error) through format_number_with_mask and through a compiled Mask.
 // The input is the mask, a line feed, then the number text; without a line feed a fixed set of
 // numbers is formatted through it. A mask that the direct writer takes gives the same result
-// through the driver's general steps.
+// through the driver's general steps, also in locales of the pack with a minimum grouping,
+// currency spacing or digits of their own.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "format/engine.h"
 #include "format/mask.h"
 #include "fuzz_support.h"
+#include "locale/pack.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/number.h"
@@ -39,6 +41,28 @@ Result capture(const F& f) {
 }
 
 const char* const locales[] = {"", "en", "de", "fr", "es", "ru", "ar", "zh", "quv"};
+const char* const pack_locales[] = {"pl", "de-CH", "bn"};
+
+// The same value through the mask analysed with and without the direct writer.
+void compare_direct(const Number& value, const maskfmt::engine::MaskAnalysis& fast,
+                    const maskfmt::engine::MaskAnalysis& general,
+                    const maskfmt::engine::CharMaps& maps, std::string_view mask,
+                    std::string_view locale) {
+  const Result a = capture([&] {
+    std::string out;
+    maskfmt::engine::format_number_with_mask(value, fast, maps, out);
+    return out;
+  });
+  const Result b = capture([&] {
+    std::string out;
+    maskfmt::engine::format_number_with_mask(value, general, maps, out);
+    return out;
+  });
+  if (a.ok != b.ok || a.text != b.text)
+    maskfmt::fuzz::fail(
+        "direct writer and driver differ",
+        std::string(mask) + " in " + std::string(locale) + "\n" + a.text + "\n" + b.text);
+}
 
 }  // namespace
 
@@ -63,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values = {Number(0),
               Number(-1234567),
               Number(0.026),
+              Number(-98765432109876.25),
+              Number(1.8446744073709552e19),
               Number(-1e300),
               Number(5e-324),
               Number(maskfmt::percent(0.125)),
@@ -84,24 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const Number& value : values) {
+    if (general && maskfmt::LocalePack::instance() != nullptr) {
+      for (const char* locale : pack_locales) {
+        compare_direct(value, *fast, *general, maskfmt::engine::charmaps_for(locale), mask, locale);
+      }
+    }
     for (const char* locale : locales) {
       if (general) {
         const maskfmt::engine::CharMaps& maps = maskfmt::engine::charmaps_for(
             *locale ? std::string_view(locale)
                     : std::string_view(maskfmt::locale_record().locale()));
-        const Result a = capture([&] {
-          std::string out;
-          maskfmt::engine::format_number_with_mask(value, *fast, maps, out);
-          return out;
-        });
-        const Result b = capture([&] {
-          std::string out;
-          maskfmt::engine::format_number_with_mask(value, *general, maps, out);
-          return out;
-        });
-        if (a.ok != b.ok || a.text != b.text)
-          maskfmt::fuzz::fail("direct writer and driver differ",
-                              std::string(mask) + " in " + locale + "\n" + a.text + "\n" + b.text);
+        compare_direct(value, *fast, *general, maps, mask, locale);
       }
       const Result direct =
           capture([&] { return maskfmt::format_number_with_mask(value, mask, locale); });

@@ -17,6 +17,7 @@
 #include "cli/cli_io.h"
 #include "cli/cli_options.h"
 #include "cli/cli_parse.h"
+#include "format/charmap.h"
 #include "locale/locale_data.h"
 #include "locale/pack.h"
 #include "locale/record.h"
@@ -92,6 +93,9 @@ struct Formatter : LineResults {
   std::optional<Mask> compiled;        // the same, analysed once (unless it has an error)
   std::optional<std::string> failure;  // an unknown format name fails every value
   std::string_view locale;
+  // The same locale resolved once, for plain decimals: found by name on every call it costs a
+  // lookup per line.
+  std::optional<Locale> resolved;
   std::string current;              // the current locale's name, when no locale is given
   std::optional<std::string> from;  // the mask the values were written through (--from)
   std::string from_locale;
@@ -115,7 +119,11 @@ struct Formatter : LineResults {
     if (compiled && !from && !failure) {
       if (const std::optional<Number> value = read_plain_decimal(text)) {
         try {
-          compiled->format_to(out, *value, locale);
+          if (resolved) {
+            compiled->format_to(out, *value, *resolved);
+          } else {
+            compiled->format_to(out, *value, locale);
+          }
           out += '\n';
           if (out.size() >= 1u << 16) flush();
           return;
@@ -193,6 +201,9 @@ int format_command(Args args) {
       // A mask with an error is left as text: each value reports it, as format does.
       try {
         f.compiled = Mask::compile(f.mask);
+        // Only where the object stands for the very locale the name finds.
+        const Locale object = Locale::get(f.locale);
+        if (&engine::resolved_of(object) == &engine::resolved_for(f.locale)) f.resolved = object;
       } catch (const Error&) {
       }
     }

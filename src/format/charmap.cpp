@@ -416,7 +416,14 @@ void CharMaps::resolve() {
         g.size = static_cast<unsigned char>(text.size());
       }
     };
-    for (int key = 0; key < map_key_count; ++key) fill(key_glyphs[c][key], resolved[c][key]);
+    for (int key = 0; key < map_key_count; ++key) {
+      const std::string_view text = resolved[c][key];
+      fill(key_glyphs[c][key], text);
+      auto& right = key_glyphs_right[c][key];
+      right.fill('\0');
+      if (text.size() <= Glyph::max_size)
+        std::copy(text.begin(), text.end(), right.end() - text.size());
+    }
     for (int ch = 0; ch < 128; ++ch) {
       const char as_char = static_cast<char>(ch);
       const int key = map_key_of(as_char);
@@ -429,12 +436,11 @@ void CharMaps::resolve() {
           single_byte_digits[c] && g.size <= 1 && (g.size == 0 || g.bytes[0] != 0);
       digit_bytes[c][static_cast<unsigned char>(ch)] = g.size == 1 ? g.bytes[0] : '\0';
     }
-    if (c == 0) {
-      latin_digits = true;
-      for (int d = 0; d < 10; ++d) {
-        latin_digits = latin_digits && resolved[0][d] == std::string_view(&"0123456789"[d], 1);
-      }
+    ascii_digits[c] = true;
+    for (int d = 0; d < 10; ++d) {
+      ascii_digits[c] = ascii_digits[c] && resolved[c][d] == std::string_view(&"0123456789"[d], 1);
     }
+    if (c == 0) latin_digits = ascii_digits[0];
     all_short[c] = true;
     for (const Glyph& g : glyphs[c]) all_short[c] = all_short[c] && g.size != Glyph::too_long;
   }

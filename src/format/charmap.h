@@ -144,6 +144,11 @@ struct CharMaps {
   std::array<std::array<char, 128>, 3> digit_bytes{};
   // The `default` digits are the ASCII digits themselves ("latn").
   bool latin_digits = false;
+  // The same for each context.
+  std::array<bool, 3> ascii_digits{};
+  // The key glyphs' texts at the end of 16 bytes, for writers that go from right to left: a copy
+  // of all 16 bytes ending at p puts the text right before p and changes nothing after it.
+  std::array<std::array<std::array<char, 16>, map_key_count>, 3> key_glyphs_right{};
 };
 
 // A copy of maps whose group separators write nothing, in every context (see

@@ -1,4 +1,4 @@
-// The direct writer of bare fixed masks for exact decimals: the decimal's digits at the mask's
+// The direct writer of fixed masks for exact decimals: the decimal's digits at the mask's
 // fraction figures, rounded half to even on the digits themselves, then written as
 // write_direct_fixed writes a float's (see direct_fixed.cpp for why that is the driver's text).
 #include <cstdint>
@@ -13,7 +13,8 @@ namespace maskfmt::engine {
 bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, const CharMaps& maps,
                                 std::string& out) {
   constexpr int max_whole = max_direct_whole_digits;
-  if (!maps.all_short[0]) return false;
+  // The driver scales decimals by "%" exactly; the writer leaves them to it.
+  if (!direct_maps_fit(m, maps) || m.multiplier != 0) return false;
   const int k = m.decimal_places;  // 0 to 22 for a direct_fixed mask
   const std::int64_t point = value.point;
   if (point > max_whole) return false;
@@ -89,7 +90,7 @@ bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, con
     std::memset(w, '0', static_cast<std::size_t>(min_whole));
     count = min_whole;
   }
-  write_fixed_plan(w, count, f, shown, negative, m, maps, out);
+  write_fixed_plan({w, count, f, shown, negative}, m, maps, maps.default_currency, out);
   return true;
 }
 

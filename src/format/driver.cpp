@@ -752,8 +752,7 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
   }
   if (category != nullptr) category->reset();
   const CharMaps& maps = currency_maps(locale_maps, value, mask);
-  if (mask.direct_fixed && maps.ungrouped == nullptr && negative == nullptr &&
-      write_direct_fixed(value, mask, maps, out))
+  if (mask.direct_fixed && negative == nullptr && write_direct_fixed(value, mask, maps, out))
     return;
   format_with_scratch(value, nullptr, mask, maps, out, category, negative);
 }
@@ -763,7 +762,7 @@ void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask,
                               std::optional<Plural>* category, const MaskAnalysis* negative) {
   if (category != nullptr) category->reset();
   const CharMaps& maps = currency_maps(locale_maps, Number(), mask);
-  if (mask.direct_fixed && maps.ungrouped == nullptr && negative == nullptr &&
+  if (mask.direct_fixed && negative == nullptr &&
       write_direct_fixed_decimal(value, mask, maps, out))
     return;
   format_with_scratch(Number(), &value, mask, maps, out, category, negative);

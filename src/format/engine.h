@@ -180,26 +180,59 @@ void format_with_mask_text(const Number& value, std::string_view mask, const Cha
 void format_with_mask_text(const Number& value, std::string_view mask, std::string_view negative,
                            const CharMaps& maps, std::string& out);
 
-// Writes the result of a direct_fixed mask for a float, a percent or an integer straight into
-// out, without the split strings and the mask walk; the text is the one the driver's steps give.
-// Returns false, with out untouched, for a value it does not take (money, not-a-number and
-// infinity, a rounding whose multiple is not below 10^15, a text longer than it prepares for).
+// Writes the result of a direct_fixed mask for a float, a percent, an integer or a money amount
+// straight into out, without the split strings and the mask walk; the text is the one the
+// driver's steps give. Returns false, with out untouched, for a value it does not take
+// (not-a-number and infinity, money of more than 15 digits or through "%", an integer of more
+// than 15 digits through "%", maps it does not fit: see direct_maps_fit).
 bool write_direct_fixed(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                         std::string& out);
 
-// The writing half of write_direct_fixed: the sign, the whole digits w[0, count) (padding zeros
-// included, count ≤ max_direct_whole_digits) grouped from the point by the mask's size, and when
-// shown > 0 the decimal separator and the fraction digits f[0, shown) (shown ≤ 24). Reads up to
-// 16 bytes past w[count - 1] and 24 bytes from f, which the caller's buffers hold.
-inline constexpr int max_direct_whole_digits = 40;
-void write_fixed_plan(const char* w, int count, const char* f, int shown, bool negative,
-                      const MaskAnalysis& m, const CharMaps& maps, std::string& out);
-
 // write_direct_fixed for an exact decimal: its digits rounded to the mask's fraction figures (ties
-// to the even digit). Returns false, with out untouched, when the maps are not short or the
-// whole part is longer than the planner takes.
+// to the even digit). Returns false, with out untouched, where write_direct_fixed would, for a
+// mask with "%" and for a whole part longer than the writer takes.
 bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& mask,
                                 const CharMaps& maps, std::string& out);
+
+// The maps let the direct writer write through the mask: no text of the mask's context is too
+// long for a glyph, and literal text needs no marking.
+inline bool direct_maps_fit(const MaskAnalysis& m, const CharMaps& maps) {
+  if (!maps.all_short[m.currency ? 1 : 0]) return false;
+  return (!maps.escape_literals && maps.text_maps == nullptr) ||
+         (m.direct_prefix.empty() && m.direct_suffix.empty());
+}
+
+// The most bytes the text around the number may take for the writer to write it in place
+// around the number (a glyph counting 16 bytes, a currency text at most 64).
+inline constexpr int direct_frame_limit = 256;
+inline constexpr int direct_currency_limit = 64;
+
+// The writing halves of the direct writer (direct_write.cpp); each appends the whole result to
+// out, the text around the number included, with the given currency for its currency runs.
+//
+// A value rounded to whole + frac / 10^k (frac < 10^k, k ≤ 22), written from right to left.
+void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool negative,
+                       const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
+                       std::string& out);
+// A rounded float v > 0 whose multiple of 10^-k is 10^15 or more: its 15 significant digits,
+// as the driver splits it. Returns false when the result has more digits than the writer takes.
+bool write_float_digits(double v, bool negative, const MaskAnalysis& m, const CharMaps& maps,
+                        std::string_view currency, std::string& out);
+// v / 10^j and its remainder v mod 10^j for any j ≥ 0, each power by a constant divisor.
+std::uint64_t divide_pow10(std::uint64_t v, int j, std::uint64_t& rest);
+// A result given as digit strings: the whole digits w[0, count) with their padding zeros
+// (count ≤ max_direct_whole_digits) and the fraction digits f[0, shown) (shown ≤ 24), each with
+// 16 more bytes readable after it.
+inline constexpr int max_direct_whole_digits = 340;
+struct FixedPlan {
+  const char* w;
+  int count;
+  const char* f;
+  int shown;
+  bool negative;
+};
+void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMaps& maps,
+                      std::string_view currency, std::string& out);
 
 // Inserts group separator places (spaces) into a digit string that runs outwards from the
 // decimal point, with sizes rightmost group first; beyond the list the second-from-left size of
@@ -230,6 +263,11 @@ void merge_bare_fixed(FormatState& st);
 
 // Puts the currency spacing at the noted places after currency texts that a digit follows.
 void insert_currency_spacing(FormatState& st);
+// Whether a currency text's first (or, with last, last) character takes the currency spacing:
+// neither a symbol nor a space.
+bool spaced_edge(std::string_view text, bool last);
+// Whether s starts (or, with at_end, ends) with a digit as the maps write digits.
+bool digit_edge(const CharMaps& maps, std::string_view s, bool at_end);
 
 // The fraction digits the result will show, from the prepared strings (before merging).
 int visible_fraction_digits(const FormatState& st);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -59,17 +60,36 @@ struct NameCache {
   };
   Entry entries[slots];
 
-  // The first 8 bytes of a name (most names are no longer), compared and hashed as one word.
+  // The first 8 bytes of a name (most names are no longer), compared and hashed as one word:
+  // the bytes in little-endian order, zero-padded. On a little-endian machine a shorter name is
+  // read as two loads that overlap, which put the shared bytes at the same places, so no byte
+  // past its end is read.
   static std::uint64_t head_of(std::string_view name) {
-    std::uint64_t h = 0;
-    if (name.size() >= 8) {
-      std::memcpy(&h, name.data(), 8);
-      return h;
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n >= 8) return load<std::uint64_t>(p);
+      if (n >= 4) {
+        return load<std::uint32_t>(p) | std::uint64_t{load<std::uint32_t>(p + n - 4)}
+                                            << (8 * (n - 4));
+      }
+      if (n >= 2) {
+        return load<std::uint16_t>(p) | std::uint64_t{load<std::uint16_t>(p + n - 2)}
+                                            << (8 * (n - 2));
+      }
+      return n == 1 ? static_cast<unsigned char>(p[0]) : 0;
     }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      h |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < n && i < 8; ++i) {
+      h |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
     }
     return h;
+  }
+  template <class T>
+  static T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
   }
 
   static std::size_t home(std::uint64_t head, std::size_t size) {
@@ -84,6 +104,15 @@ struct NameCache {
   const engine::ResolvedLocale& get(std::string_view name) {
     const std::uint64_t head = head_of(name);
     const std::size_t start = home(head, name.size());
+    // Most names are found in their home slot: that test stays inline, the rest out of line.
+    const Entry& e = entries[start];
+    if (e.locale != nullptr && holds(e, head, name)) [[likely]]
+      return *e.locale;
+    return search(name, head, start);
+  }
+
+  [[gnu::noinline]] const engine::ResolvedLocale& search(std::string_view name, std::uint64_t head,
+                                                         std::size_t start) {
     for (std::size_t k = 0; k < probes; ++k) {
       const Entry& e = entries[(start + k) & (slots - 1)];
       if (e.locale == nullptr) break;

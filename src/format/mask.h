@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,21 @@ struct ScopeRange {
   int tail_token = -1;
   bool set() const { return head >= 0; }
   bool has_figures() const { return head >= 0 && head != tail; }
+};
+
+// An item of the text around the number of a direct_fixed mask, as merging writes it.
+struct DirectItem {
+  enum class Kind : unsigned char {
+    text,         // literal or quoted text, as it stands
+    key,          // a map key written for every value ("%", "‰")
+    plus_minus,   // "+": the plus key, or the minus key for a negative number
+    if_negative,  // "-", "(", ")": the key only for a negative number
+    currency,     // a "$" run of 1 to 3: the currency text of that length
+  };
+  Kind kind = Kind::text;
+  unsigned char key = 0;           // a MapKey
+  unsigned char run = 0;           // the length of a currency run
+  std::uint32_t at = 0, size = 0;  // a text: its bytes in MaskAnalysis::direct_text
 };
 
 // The analysed mask: the fields the pass fills, plus the group sizes, digit counts and rounding
@@ -67,14 +83,25 @@ struct MaskAnalysis {
   // with k when it is exactly 1 / 10^k in floats (no rounding digits, k <= 22), else -1.
   double fixed_period = 0;
   int decimal_places = -1;
-  // A bare fixed mask whose period is one unit of its last fraction figure, whose figures are
-  // in order, whose fraction has no spaces and whose whole figures stand in runs of one size
-  // separated by single spaces (the leftmost run may be shorter): every result is then the
-  // value's digits grouped from the point by that size, which the driver writes directly.
-  // direct_group is the size, 0 for a whole range without spaces.
+  // A fixed mask whose period is one unit of its last fraction figure, whose figures are in
+  // order, whose number is a whole range of figures and spaces, ".", and a fraction range of
+  // figures, whose whole figures stand in runs of one size separated by single spaces (the
+  // leftmost run may be shorter), and whose text around the number holds no full currency name,
+  // exponent or second separator: every result is then the value's digits grouped from the
+  // point by that size between the texts of direct_prefix and direct_suffix, which the direct
+  // writer writes without the driver's strings. direct_group is the size, 0 for a whole range
+  // without spaces.
   bool direct_fixed = false;
   int direct_group = 0;
   double fixed_reciprocal = 1;  // 1 / fixed_period as round_even_to computes it, 1 for k = 0
+  std::vector<DirectItem> direct_prefix, direct_suffix;
+  // The texts of the items, with 16 bytes of padding before and after them, so that writers may
+  // copy them 16 bytes at a time in either direction.
+  std::string direct_text;
+  // The items are written in place around the number (no currency spacing to decide, and at
+  // most direct_frame_limit bytes besides the currency texts).
+  bool direct_frame_in_place = false;
+  bool direct_has_currency = false;
 
   bool fractional() const { return got_frac != 0; }
   // The fraction's first figure is a required digit: then the decimal separator always shows.

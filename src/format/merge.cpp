@@ -338,13 +338,13 @@ char32_t edge_code_point(std::string_view s, bool last) {
   return cp;
 }
 
-// Whether a currency text's edge takes the spacing: neither a symbol nor a space.
+}  // namespace
+
 bool spaced_edge(std::string_view text, bool last) {
   const LocalePack* pack = LocalePack::instance();
   return pack != nullptr && !text.empty() && !pack->symbol_or_space(edge_code_point(text, last));
 }
 
-// Whether s starts (or, with at_end, ends) with a digit as the maps write digits.
 bool digit_edge(const CharMaps& maps, std::string_view s, bool at_end) {
   if (s.empty()) return false;
   const char c = at_end ? s.back() : s.front();
@@ -357,6 +357,8 @@ bool digit_edge(const CharMaps& maps, std::string_view s, bool at_end) {
   }
   return false;
 }
+
+namespace {
 
 // A currency text in a locale with currency spacing: the spacing before it when a digit ends
 // the output so far, and the place after it noted for a digit that may follow.

@@ -1,5 +1,6 @@
-// The direct writer of bare fixed masks against the driver's steps: the same mask analysed with
-// and without the direct path must give the same text for every value and locale.
+// The direct writer of fixed masks against the driver's steps: the same mask analysed with and
+// without the direct path must give the same text (or the same error) for every value and
+// locale, at every magnitude and with every kind of text around the number.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "format/charmap.h"
 #include "format/engine.h"
 #include "format/mask.h"
+#include "maskfmt/decimal.h"
 #include "maskfmt/number.h"
 
 namespace {
@@ -29,7 +31,27 @@ struct Rng {
 
 Number random_value(Rng& r) {
   const double sign = r.next() % 2 ? -1.0 : 1.0;
-  switch (r.next() % 8) {
+  switch (r.next() % 11) {
+    case 8: {  // every magnitude a float has, and integers beyond 2^53 with ties at 15 digits
+      const double m = 1.0 + static_cast<double>(r.next() >> 11) * 0x1.0p-53 * 9.0;
+      if (r.next() % 4 == 0) {
+        const auto tie = static_cast<double>(100000000000000 + r.next() % 900000000000000) * 10 + 5;
+        return Number(sign * tie * std::pow(10.0, static_cast<int>(r.next() % 8)));
+      }
+      return Number(sign * m * std::pow(10.0, static_cast<int>(r.next() % 309)));
+    }
+    case 9: {  // exact decimals of up to 40 digits at any point
+      std::string text = sign < 0 ? "-" : "";
+      const int digits = 1 + static_cast<int>(r.next() % 40);
+      for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + r.next() % 10);
+      text += "e" + std::to_string(static_cast<int>(r.next() % 60) - 30);
+      return Number(maskfmt::Decimal::parse(text));
+    }
+    case 10: {  // halves and quarters at the fraction figures and at the 15th digit
+      const std::uint64_t limits[] = {10000000, 10000000000000, 100000000000000, 1000000000000000};
+      const auto whole = static_cast<double>(r.next() % limits[r.next() % std::size(limits)]);
+      return Number(sign * (whole + 0.125 * static_cast<double>(r.next() % 8)));
+    }
     case 0: {
       const double m = 1.0 + static_cast<double>(r.next() >> 11) * 0x1.0p-53 * 9.0;
       return Number(sign * m * std::pow(10.0, static_cast<int>(r.next() % 30) - 12));
@@ -74,20 +96,21 @@ std::string through(const Number& v, const engine::MaskAnalysis& m, const engine
 }
 
 TEST(DirectFixed, WritesWhatTheDriverWrites) {
-  const char* const masks[] = {"# ##0.00",
-                               "# ##0.###",
-                               "0.00",
-                               "#0.0#",
-                               "0.##",
-                               "#.##",
-                               "## ##0.0",
-                               "0 000.00",
-                               "00 00 00.##",
-                               "# 0.0",
-                               "0.0000000000000000000000",
-                               "# ### ### ### ##0.#####",
-                               "0000 0000 0000 0000 0000 0000.0"};
-  const char* const locales[] = {"testing", "en", "fr", "ar", "ru", "quv"};
+  const char* const masks[] = {
+      // The number alone.
+      "# ##0.00", "# ##0.###", "0.00", "#0.0#", "0.##", "#.##", "## ##0.0", "0 000.00",
+      "00 00 00.##", "# 0.0", "0.0000000000000000000000", "# ### ### ### ##0.#####",
+      "0000 0000 0000 0000 0000 0000.0", "# ##0.00######", "0 0 0.0",
+      "00000000000000000000000000.0",
+      // Text around it: quoted and literal text, currency runs, sign places, percent, permille.
+      "'Total: '# ##0.00' net'", " ##0.00", "$$# ##0.00", "$# ##0.00", "$$$ # ##0.00",
+      "# ##0.00 $$$", "# ##0.00$$", "'12'$$# ##0.00", "+# ##0.00", "-# ##0.00", "# ##0.00-",
+      "(# ##0.00)", "$$(# ##0.00)", "+$$# ##0.00 '%'", "# ##0.00%", "# ##0.0%o", "#0.00‰",
+      "# ##0.##%", "'it''s '0.0", "= # ##0.00 ;", "0.00 '$$$$'"};
+  const char* const locales[] = {"testing", "en", "fr", "ar", "ru", "quv",
+                                 // minimum grouping, currency spacing, other digits, currency
+                                 // maps of their own
+                                 "pl", "de-CH", "es", "bn", "fa", "pt-CV"};
   Rng rng{20261216};
   int direct = 0;
   for (const char* text : masks) {
@@ -97,7 +120,7 @@ TEST(DirectFixed, WritesWhatTheDriverWrites) {
     direct += fast.direct_fixed;
     for (const char* locale : locales) {
       const engine::CharMaps& maps = engine::charmaps_for(locale);
-      for (int i = 0; i < 2000; ++i) {
+      for (int i = 0; i < 1000; ++i) {
         const Number v = random_value(rng);
         EXPECT_EQ(through(v, fast, maps), through(v, slow, maps))
             << text << " in " << locale << " for " << maskfmt::number_text(v);
@@ -106,7 +129,8 @@ TEST(DirectFixed, WritesWhatTheDriverWrites) {
   }
   EXPECT_EQ(direct, static_cast<int>(std::size(masks)));  // every mask above takes the path
   // Masks the path must leave to the driver.
-  for (const char* text : {" ##0.00", "#  ##0.00", "#### ##0.00", "0.0 0", "0.05", "0#.00"}) {
+  for (const char* text : {"#  ##0.00", "#### ##0.00", "0.0 0", "0.05", "0#.00", "$$$$# ##0.00",
+                           "0.00E0", "# ##0", "0$00", "0.00'x'0"}) {
     EXPECT_FALSE(engine::analyze_mask(text).direct_fixed) << text;
   }
 }
