@@ -20,6 +20,21 @@ namespace maskfmt::fuzz {
   std::abort();
 }
 
+// Text with every byte outside printable ASCII (and the backslash) as \xHH, for reports.
+inline std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c >= ' ' && c <= '~' && c != '\\') {
+      out += c;
+    } else {
+      constexpr char hex[] = "0123456789abcdef";
+      const auto b = static_cast<unsigned char>(c);
+      out += {'\\', 'x', hex[b >> 4], hex[b & 15]};
+    }
+  }
+  return out;
+}
+
 // The input as text.
 inline std::string_view text_of(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};

@@ -1,9 +1,9 @@
 // libFuzzer harness of formatting and parsing in every available locale (the built-in ones and
 // every locale of the locale pack) with random masks and values: formatting gives a text or a
 // maskfmt::Error; a text that formatting wrote is read back, strict and lenient, to a value or
-// an error, never a crash or a sanitizer report. (Lenient mode may refuse a text that strict
-// mode reads when the mask's literal text holds digits of the locale; see the seed
-// lenient_refuses_literal_digit.)
+// an error, never a crash or a sanitizer report; and lenient mode reads every text strict mode
+// reads, as the same value (seed lenient_refuses_literal_digit: a literal that is a digit of
+// the locale).
 //
 // Input layout: bytes 0-1 pick the locale, byte 2 the kind of value, bytes 3-10 the value
 // (an integer, a double's bits or money units), the rest is the mask. Seeds: masks whose
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "locale/record.h"
 #include "maskfmt/format.h"
 #include "maskfmt/locale.h"
@@ -36,6 +37,23 @@ maskfmt::Number value_of(std::uint8_t kind, std::uint64_t bits) {
       return maskfmt::Number(static_cast<double>(static_cast<std::int32_t>(bits)) / 100.0);
     }
   }
+}
+
+bool same(const maskfmt::Number& a, const maskfmt::Number& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.is_integer()) return a.integer() == b.integer();
+  if (a.is_money()) {
+    return a.money().units == b.money().units && a.money().negative == b.money().negative &&
+           a.money().currency == b.money().currency;
+  }
+  return a.real() == b.real() || (a.real() != a.real() && b.real() != b.real());
+}
+
+[[noreturn]] void fail(const std::string& what, const maskfmt::Locale& locale,
+                       std::string_view mask, std::string_view text) {
+  maskfmt::fuzz::fail(what, "locale " + std::string(locale.key()) +
+                                "\nmask: " + maskfmt::fuzz::escaped(mask) +
+                                "\ntext: " + maskfmt::fuzz::escaped(text));
 }
 
 }  // namespace
@@ -63,13 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const maskfmt::Error&) {
     return 0;
   }
-  for (const bool strict : {true, false}) {
-    try {
-      const maskfmt::Number back =
-          maskfmt::parse(text, mask, locale.key(), maskfmt::ParseOptions{.strict = strict});
-      (void)locale.format(back, mask);
-    } catch (const maskfmt::Error&) {
-    }
+  maskfmt::Number strict_value;
+  bool strict_read = false;
+  try {
+    strict_value = maskfmt::parse(text, mask, locale.key(), maskfmt::ParseOptions{.strict = true});
+    strict_read = true;
+    (void)locale.format(strict_value, mask);
+  } catch (const maskfmt::Error&) {
+  }
+  try {
+    const maskfmt::Number lenient_value =
+        maskfmt::parse(text, mask, locale.key(), maskfmt::ParseOptions{.strict = false});
+    if (strict_read && !same(strict_value, lenient_value))
+      fail("lenient mode reads another value than strict mode", locale, mask, text);
+    (void)locale.format(lenient_value, mask);
+  } catch (const maskfmt::Error& e) {
+    if (strict_read)
+      fail(std::string("lenient mode refused what strict mode read: ") + e.what(), locale, mask,
+           text);
   }
   return 0;
 }

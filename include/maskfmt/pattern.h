@@ -30,6 +30,8 @@ struct PatternConversion {
 // and ")" becomes the mask's sign places; other differences and further sections are noted.
 // Throws the user Error "Pattern \"abc\" has no digit placeholder" when the pattern holds no
 // "0"-"9", "#", "@" or "?".
+// A pattern whose digit placeholders are in an order no mask takes ("#.##00") converts to a
+// mask that Mask::compile refuses with its mask error; check the mask before using it.
 PatternConversion mask_from_pattern(std::string_view pattern);
 
 }  // namespace maskfmt

@@ -254,7 +254,14 @@ def _format_array(array, cm, cl, null, valid=None):
 
     kind = array.dtype.kind
     flat = array.reshape(-1)
-    if kind == "f":
+    if kind == "f" and array.dtype.itemsize > 8:
+        # longdouble: each value as a NumPy scalar, so that none beyond a double's range
+        # becomes infinity or zero.
+        values = list(flat)
+        if valid is not None:
+            values = [v if ok else None for v, ok in zip(values, valid)]
+        out, found = _core.format_objects(values, cm, cl, null, False)
+    elif kind == "f":
         out, found = _core.format_doubles(flat.astype(np.float64, copy=False), cm, cl, valid, null)
     elif kind == "i" or (kind == "u" and (flat.size == 0 or flat.max() <= 2**63 - 1)):
         out, found = _core.format_int64s(flat.astype(np.int64, copy=False), cm, cl, valid, null)
@@ -314,8 +321,8 @@ def format(value, mask, locale=None, *, errors="raise", report=None):
         out, found = _format_array(array, cm, cl, null, valid)
         return _done(pd.Series(out, index=value.index, name=value.name, dtype=object), found, report)
     if kind == "numpy" and hasattr(value, "dtype") and hasattr(value, "shape"):
-        if value.shape == ():  # a NumPy scalar
-            return _scalar(lambda v: _format_one(cm, v, cl), value, null, report)
+        if value.shape == ():  # a NumPy scalar or a 0-d array: its one value
+            return _scalar(lambda v: _format_one(cm, v, cl), value[()], null, report)
         out, found = _format_array(value, cm, cl, null)
         return _done(out, found, report)
     if isinstance(value, (list, tuple)):

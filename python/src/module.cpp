@@ -97,8 +97,9 @@ Number number_of(py::handle v) {
       if (!PyErr_Occurred()) return Number(static_cast<std::uint64_t>(ull));
       PyErr_Clear();
     }
-    // Beyond 64 bits: every digit, as a decimal.
-    return Number::from_decimal(py::str(i).cast<std::string>());
+    // Beyond 64 bits: every digit, as a decimal. Through decimal.Decimal, since Python refuses
+    // to write ints of more than 4300 digits as text (sys.get_int_max_str_digits).
+    return Number::from_decimal(py::str(types().decimal(i)).cast<std::string>());
   }
   PyTypes& t = types();
   if (py::isinstance(v, t.decimal)) {
@@ -122,10 +123,31 @@ Number number_of(py::handle v) {
   if (py::hasattr(type, "__module__") &&
       py::str(type.attr("__module__")).cast<std::string>() == "numpy" &&
       py::hasattr(v, "__float__")) {
-    return Number(v.attr("__float__")().cast<double>());
+    const double d = v.attr("__float__")().cast<double>();
+    // A longdouble beyond the range of a double (1e4000, 1e-4000) would become infinity or
+    // zero: it is formatted from its decimal text instead.
+    const bool lost = (std::isinf(d) || d == 0) &&
+                      py::module_::import("numpy").attr("isfinite")(v).cast<bool>() &&
+                      v.attr("__ne__")(py::float_(d)).cast<bool>();
+    if (lost) return Number::from_decimal(py::str(v).cast<std::string>());
+    return Number(d);
   }
   throw py::type_error("cannot format " + describe(v) +
                        " (give an int, float, Decimal or maskfmt.Money)");
+}
+
+// The UTF-8 bytes of a Python str (valid while the str lives). A str that UTF-8 cannot hold (a
+// lone surrogate, as os.fsdecode makes of undecodable bytes) raises Python's own
+// UnicodeEncodeError, anything but a str a TypeError.
+std::string_view utf8_of(py::handle s, const char* what) {
+  if (!PyUnicode_Check(s.ptr())) {
+    throw py::type_error(std::string(what) + " is a str, not " +
+                         py::str(py::type::of(s).attr("__name__")).cast<std::string>());
+  }
+  Py_ssize_t size = 0;
+  const char* data = PyUnicode_AsUTF8AndSize(s.ptr(), &size);
+  if (data == nullptr) throw py::error_already_set();
+  return {data, static_cast<std::size_t>(size)};
 }
 
 py::object decimal_object(const Number& n) {
@@ -463,7 +485,8 @@ PYBIND11_MODULE(_maskfmt, m) {
   py::register_exception_translator(translate);
 
   py::class_<maskfmt::Mask>(m, "Mask")
-      .def(py::init([](std::string_view text) { return maskfmt::Mask::compile(text); }))
+      .def(
+          py::init([](py::handle text) { return maskfmt::Mask::compile(utf8_of(text, "a mask")); }))
       .def_property_readonly("text", [](const maskfmt::Mask& mk) { return mk.text(); })
       .def("format",
            [](const maskfmt::Mask& mk, py::handle value, const maskfmt::Locale& locale) {
@@ -475,15 +498,16 @@ PYBIND11_MODULE(_maskfmt, m) {
              }
              return out;
            })
-      .def("parse", [](const maskfmt::Mask& mk, std::string_view text,
-                       const maskfmt::Locale& locale, bool strict) {
+      .def("parse", [](const maskfmt::Mask& mk, py::handle text, const maskfmt::Locale& locale,
+                       bool strict) {
         maskfmt::ParseOptions o;
         o.strict = strict;
-        return object_of(mk.parse(text, locale, o));
+        return object_of(mk.parse(utf8_of(text, "a text"), locale, o));
       });
 
   py::class_<maskfmt::Locale>(m, "Locale")
-      .def(py::init([](std::string_view name) { return maskfmt::Locale::get(name); }))
+      .def(py::init(
+          [](py::handle name) { return maskfmt::Locale::get(utf8_of(name, "a locale name")); }))
       .def_property_readonly("key", [](const maskfmt::Locale& l) { return std::string(l.key()); })
       .def_property_readonly(
           "language_name", [](const maskfmt::Locale& l) { return std::string(l.language_name()); })
@@ -495,8 +519,9 @@ PYBIND11_MODULE(_maskfmt, m) {
           "numbering_system",
           [](const maskfmt::Locale& l) { return std::string(l.numbering_system()); })
       .def("named_format",
-           [](const maskfmt::Locale& l, std::string_view name) -> std::optional<std::string> {
-             if (auto mask = l.named_format(name)) return std::string(*mask);
+           [](const maskfmt::Locale& l, py::handle name) -> std::optional<std::string> {
+             if (auto mask = l.named_format(utf8_of(name, "a format name")))
+               return std::string(*mask);
              return std::nullopt;
            })
       .def("named_formats",
@@ -518,19 +543,21 @@ PYBIND11_MODULE(_maskfmt, m) {
     }
     return out;
   });
-  m.def("parse_named", [](std::string_view text, std::string_view name,
-                          const maskfmt::Locale& locale, bool strict) {
-    maskfmt::ParseOptions o;
-    o.strict = strict;
-    return object_of(maskfmt::parse(text, name, locale.key(), o));
-  });
+  m.def("parse_named",
+        [](py::handle text, std::string_view name, const maskfmt::Locale& locale, bool strict) {
+          maskfmt::ParseOptions o;
+          o.strict = strict;
+          return object_of(maskfmt::parse(utf8_of(text, "a text"), name, locale.key(), o));
+        });
   m.def("format_doubles", &format_doubles);
   m.def("format_int64s", &format_int64s);
   m.def("format_objects", &format_objects);
   m.def("format_decimal_texts", &format_decimal_texts);
   m.def("parse_texts", &parse_texts);
-  m.def("money_text", [](std::string_view text) { return maskfmt::Money::parse(text).text(); });
-  m.def("explain", [](std::string_view mask) { return maskfmt::explain(mask); });
+  m.def("money_text", [](py::handle text) {
+    return maskfmt::Money::parse(utf8_of(text, "a money text")).text();
+  });
+  m.def("explain", [](py::handle mask) { return maskfmt::explain(utf8_of(mask, "a mask")); });
   m.def("builtin_locales", [] {
     // Locale::available() lists the built-in keys and the pack's tags: keep the keys only.
     const std::vector<std::string> tags = maskfmt::locale_tags();
@@ -542,5 +569,6 @@ PYBIND11_MODULE(_maskfmt, m) {
     return out;
   });
   m.def("locale_tags", [] { return maskfmt::locale_tags(); });
-  m.def("is_format_name", [](std::string_view s) { return maskfmt::is_format_name(s); });
+  m.def("is_format_name",
+        [](py::handle s) { return maskfmt::is_format_name(utf8_of(s, "a mask")); });
 }

@@ -243,6 +243,33 @@ maskfmt_sql_status status_of(ErrorCode code) {
   }
 }
 
+// A message as the hosts take it, a C string: the control characters of the text it quotes (a
+// NUL byte would end it early) are written as \xHH.
+std::string c_message(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (const char c : message) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      constexpr char hex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', hex[b >> 4], hex[b & 15]};
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Keeps a message for maskfmt_sql_error; without memory for it, the message is empty.
+void set_error(ThreadState* s, std::string_view message) noexcept {
+  if (s == nullptr) return;
+  try {
+    s->error = c_message(message);
+  } catch (...) {
+    s->error.clear();
+  }
+}
+
 // Runs f, turning every exception into a status and the thread's message.
 template <class F>
 maskfmt_sql_status guarded(F&& f) noexcept {
@@ -252,10 +279,10 @@ maskfmt_sql_status guarded(F&& f) noexcept {
     f(*s);
     return MASKFMT_SQL_OK;
   } catch (const GlueError& e) {
-    if (s != nullptr) s->error = e.message;
+    set_error(s, e.message);
     return e.status;
   } catch (const maskfmt::Error& e) {
-    if (s != nullptr) s->error = e.message();
+    set_error(s, e.message());
     return status_of(e.code());
   } catch (const std::bad_alloc&) {
     if (s != nullptr) s->error.clear();

@@ -149,6 +149,14 @@ int split_figures(double x) {
   return 15;
 }
 
+// The exponent of the digits a float shows: floor(log10(|x|)), except for a subnormal float,
+// whose shown digits (split_figures) may lie in the decade above its exact binary value: 1e-320
+// is 9.99988671826831e-321 in binary and shows "1", at 10^-320.
+int shown_exponent(double x) {
+  if (x != 0 && std::fabs(x) < DBL_MIN) return generate_digits(x, split_figures(x)).point - 1;
+  return exponent_of(x).value_or(0);
+}
+
 // k when the mask's rounding period is exactly 1 / 10^k computed in floats (fractional mode,
 // no rounding digits, no exponent, k ≤ 22 fraction figures so that 10^k is exact); else -1.
 int decimal_period_places(const MaskAnalysis& m) {
@@ -424,7 +432,7 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
   const bool rounded_zero = is_money ? money_rounded.is_zero() : float_rounded == 0;
   if (m.got_exp != 0 && !rounded_zero) {
     const double f = is_money ? to_float(Number(money_rounded)) : float_rounded;
-    base = base_of(exponent_of(f).value_or(0), rounding_exp);
+    base = base_of(shown_exponent(f), rounding_exp);
   }
   // The power of ten of one unit of the last fraction figure, for the exactness test below.
   const int unit_exp = period_base - m.max[idx(Scope::frac)];

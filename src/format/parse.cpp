@@ -259,6 +259,24 @@ Number parse_with(std::string_view text, const MaskAnalysis& m, const ParseLocal
                            special_failure)) {
     return *v;
   }
+  // Lenient mode reads every text strict mode reads, as the same value. Its leniencies can
+  // refuse a text that format writes: padding zeros and group separators that may be missing
+  // can let it read as several values (a literal of the mask that is a digit of the locale),
+  // and the blanks dropped around it may belong to the mask's literal text. The exact reading
+  // then wins; only a lenient failure pays for the second run.
+  if (!options.strict) {
+    Failure exact_failure;
+    if (!m.order_error) {
+      if (auto v = run_program(text, 0, text.size(), program.number, program.risky, m, pl, true,
+                               exact_failure)) {
+        return *v;
+      }
+    }
+    if (auto v =
+            run_program(text, 0, text.size(), program.special, false, m, pl, true, exact_failure)) {
+      return *v;
+    }
+  }
   // A mask that formats no number: its error, unless the text was close to a special value.
   if (m.order_error) raise_mask_error(*m.order_error);
   // A text that matched the number's layout is reported against it; else the failure that
@@ -335,7 +353,7 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
   // the one the format writes for the value read. Strict mode keeps only such a reading.
   std::optional<ParseError> first;
   try {
-    const Number value = engine::parse_number_with_mask(text, analysis, maps, options);
+    Number value = engine::parse_number_with_mask(text, analysis, maps, options);
     if (!options.strict) return value;
     const std::string written(
         engine::written_mask(engine::resolved_of(Locale::get(locale)), mask_or_name, value));
@@ -351,8 +369,8 @@ Number parse(std::string_view text, std::string_view mask_or_name, std::string_v
   const std::vector<std::string> masks = engine::named_mask_variants(resolved, mask_or_name);
   for (std::size_t k = 1; k < masks.size(); ++k) {
     try {
-      const Number value = engine::parse_number_with_mask(
-          text, engine::program_cache.analysis(masks[k]), maps, options);
+      Number value = engine::parse_number_with_mask(text, engine::program_cache.analysis(masks[k]),
+                                                    maps, options);
       if (engine::written_mask(resolved, mask_or_name, value) == masks[k]) return value;
     } catch (const ParseError&) {
     }

@@ -214,6 +214,16 @@ TEST(Parse, LiteralAndQuotedText) {
       {"1'2'3'[]4.6!", "# [] 0.0!", "testing", false, "$1234.60000"},
       {"1'2'3'[]4.6!", "# [] 0.0!", "testing", true,
        "error: parse error at 8: expected the group separator '''"},
+      // A literal that is a digit of the locale, where lenient mode's missing padding zeros
+      // let the text read as two values: the exact reading wins, as in strict mode.
+      {"\u0660\u066B\u0660z\u0660\u0669\u0660", "#z#\u066090", "ar", true, "0.09"},
+      {"\u0660\u066B\u0660z\u0660\u0669\u0660", "#z#\u066090", "ar", false, "0.09"},
+      {"\u0660\u066B\u0660\u0660\u0660\u0660z\u0660\u0669\u0660", "#z#\u066090", "ar", false,
+       "9e-05"},
+      // Literal bytes on both sides of a sign place that together make a blank (U+00A0): the
+      // blank that lenient mode drops at the end of the text belongs to the mask.
+      {"5\xC2\xA0", "# ##0\xC2-\xA0", "ru", true, "5.0"},
+      {"5\xC2\xA0", "# ##0\xC2-\xA0", "ru", false, "5.0"},
   });
 }
 

@@ -118,3 +118,69 @@ def test_many_rows_match_one_by_one(db):
         " WHERE maskfmt_format(maskfmt_parse(s, '# ##0.00', 'fr', 1), '# ##0.00', 'fr') <> s",
     )
     assert bad == 0
+
+
+HUGE_DECIMAL = "1" * 10**6  # 10^6 digits: beyond the 100 000 a decimal may hold
+
+
+@pytest.mark.parametrize(
+    "sql, args, message",
+    [
+        # Huge decimals, amounts and texts.
+        ("SELECT maskfmt_format(?, '0.00')", (HUGE_DECIMAL,), "more than 100000 significant digits"),
+        ("SELECT maskfmt_format(?, '0.0E0')", ("1e999999999",), "exponent out of range"),
+        ("SELECT maskfmt_format_money(?, 'EUR', '0')", (HUGE_DECIMAL,), "more than 100000"),
+        ("SELECT maskfmt_format_money(1e300, 'EUR', '0')", (), "more than 17 digits"),
+        ("SELECT maskfmt_format_money(9e999, 'EUR', '0')", (), "finite"),
+        ("SELECT maskfmt_parse(?, '0.')", ("9" * (2 << 20),), "texts are read up to"),
+        # Huge masks and locale names.
+        ("SELECT maskfmt_format(1, ?)", ("0" + "x" * 10**6,), "Extra exponent"),
+        ("SELECT maskfmt_format(1, '0', ?)", ("x" * 10**6,), "is not supported"),
+        # Blobs where text is expected: their bytes, checked as UTF-8.
+        ("SELECT maskfmt_format(1, X'FF')", (), "the mask is not valid UTF-8"),
+        ("SELECT maskfmt_format(1, '0', X'FF')", (), "the locale is not valid UTF-8"),
+        ("SELECT maskfmt_format_money(1, X'FFFF', '0')", (), "the currency is not valid UTF-8"),
+        ("SELECT maskfmt_parse(X'FF', '0')", (), "the text is not valid UTF-8"),
+        ("SELECT maskfmt_format(zeroblob(10), '0')", (), "the value is a blob"),
+        ("SELECT maskfmt_format_money(zeroblob(1), 'EUR', '0')", (), "the amount is a blob"),
+        # NUL bytes inside texts: the message shows them rather than ending at them.
+        ("SELECT maskfmt_format(1, zeroblob(3))", (), 'Mask "\\x00\\x00\\x00" has no place'),
+        ("SELECT maskfmt_format_money(1, CAST(X'45555200' AS TEXT), '0 $$$')", (),
+         'unknown currency code "EUR\\x00"'),
+        ("SELECT maskfmt_format(CAST(X'3100' AS TEXT), '0')", (), "control character 0x00"),
+        # Empty strings in every position.
+        ("SELECT maskfmt_format('', '0')", (), "empty text"),
+        ("SELECT maskfmt_format(1, '')", (), 'Mask "" has no place for digits'),
+        ("SELECT maskfmt_format(1, '0', '')", (), "Locale name is empty"),
+        ("SELECT maskfmt_format_money('', 'EUR', '0')", (), "empty text"),
+        ("SELECT maskfmt_format_money(1, '', '0')", (), 'unknown currency code ""'),
+        ("SELECT maskfmt_parse('', '0')", (), "parse error at 0"),
+        ("SELECT maskfmt_parse('1', '')", (), 'Mask "" has no place for digits'),
+        ("SELECT maskfmt_parse('1', '0', '')", (), "Locale name is empty"),
+    ],
+)
+def test_hostile_input_is_an_sql_error(db, sql, args, message):
+    with pytest.raises(sqlite3.OperationalError) as info:
+        db.execute(sql, args).fetchone()
+    assert message in str(info.value)
+    # The connection goes on working.
+    assert one(db, "SELECT maskfmt_format(1.5, '0.0')") == "1.5"
+
+
+@pytest.mark.parametrize(
+    "sql, args, expected",
+    [
+        # Infinite reals, the extreme integers, huge masks, NUL bytes in a mask.
+        ("SELECT maskfmt_format(9e999, '0.00')", (), "+∞"),
+        ("SELECT maskfmt_format(-9223372036854775808, '# ##0.')", (), "-9,223,372,036,854,775,808"),
+        ("SELECT length(maskfmt_format(1, ?))", ("0" * 10**6,), 10**6 + 1),
+        ("SELECT maskfmt_format(1, CAST(X'3000' AS TEXT))", (), "1\x00"),
+        # A number where text is expected is its text; SQLite turns any value into an integer.
+        ("SELECT maskfmt_format(1.5, 12)", (), "1.2"),
+        ("SELECT maskfmt_parse('1', '0', 'en', 'yes')", (), 1.0),
+        # SQLite has no not-a-number: a NaN result is NULL.
+        ("SELECT maskfmt_parse('NaN', '0.0')", (), None),
+    ],
+)
+def test_hostile_input_gives_a_value(db, sql, args, expected):
+    assert one(db, sql, *args) == expected
