@@ -7,8 +7,9 @@ which is the least disturbed by other work on the machine.
 
 usage: peers.py RESULT.json      exit status 0 when every target holds, 1 when one misses
 """
-import json
 import sys
+
+import ratio_table
 
 # (maskfmt row, peer row, target ratio or None for information only)
 COMPARISONS = [
@@ -58,44 +59,5 @@ COMPARISONS = [
 ]
 
 
-def row_times(report):
-    """The lowest CPU time of every benchmark, in nanoseconds per value."""
-    times = {}
-    for b in report["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
-            continue
-        name = b.get("run_name", b["name"])
-        scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        per_value = b["cpu_time"] * scale / 100_000  # one iteration formats 100 000 values
-        times[name] = min(times.get(name, per_value), per_value)
-    return times
-
-
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    with open(sys.argv[1], encoding="utf-8") as f:
-        times = row_times(json.load(f))
-
-    print(f"{'maskfmt row':26} {'ns/value':>9}  {'peer row':26} {'ns/value':>9}  "
-          f"{'ratio':>6}  {'target':>6}")
-    missed = 0
-    for ours, peer, target in COMPARISONS:
-        if ours not in times or peer not in times:
-            continue
-        ratio = times[ours] / times[peer]
-        if target is None:
-            verdict = "     -"
-        else:
-            ok = ratio <= target
-            missed += not ok
-            verdict = f"{'≤' if ok else '>'}{target:5.2f}" + ("" if ok else "  MISSED")
-        print(f"{ours:26} {times[ours]:9.1f}  {peer:26} {times[peer]:9.1f}  "
-              f"{ratio:6.2f}  {verdict}")
-    print(f"\n{missed} target(s) missed" if missed else "\nevery target holds")
-    return 1 if missed else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(ratio_table.main(COMPARISONS, __doc__, 26, 26))
