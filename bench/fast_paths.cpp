@@ -121,6 +121,26 @@ std::string row(std::initializer_list<std::string_view> parts) {
   return name;
 }
 
+// "# ##0.00" over the values, the locale taken in turn from a list of names or of Locale
+// objects.
+template <class LocaleRef>
+void round_robin(benchmark::State& s, const std::vector<double>& values,
+                 const std::vector<LocaleRef>& locales) {
+  const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
+  std::string out;
+  out.reserve(256);
+  std::size_t k = 0;
+  for (auto _ : s) {
+    for (double d : values) {
+      out.clear();
+      mask.format_to(out, maskfmt::Number(d), locales[k]);
+      if (++k == locales.size()) k = 0;
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * values.size()));
+}
+
 void register_all() {
   static const std::vector<double> common_values = common();
   static const maskfmt::Locale en = maskfmt::Locale::get("en");
@@ -152,37 +172,11 @@ void register_all() {
     for (const std::string& n : *names) objects->push_back(maskfmt::Locale::get(n));
     const std::string suffix = row({"/", std::to_string(count)});
     benchmark::RegisterBenchmark(
-        row({"names/by_name", suffix}).c_str(), [names](benchmark::State& s) {
-          const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
-          std::string out;
-          out.reserve(256);
-          std::size_t k = 0;
-          for (auto _ : s) {
-            for (double d : common_values) {
-              out.clear();
-              mask.format_to(out, maskfmt::Number(d), (*names)[k]);
-              if (++k == names->size()) k = 0;
-              benchmark::DoNotOptimize(out.data());
-            }
-          }
-          s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * common_values.size()));
-        });
+        row({"names/by_name", suffix}).c_str(),
+        [names](benchmark::State& s) { round_robin(s, common_values, *names); });
     benchmark::RegisterBenchmark(
-        row({"names/by_object", suffix}).c_str(), [objects](benchmark::State& s) {
-          const maskfmt::Mask mask = maskfmt::Mask::compile("# ##0.00");
-          std::string out;
-          out.reserve(256);
-          std::size_t k = 0;
-          for (auto _ : s) {
-            for (double d : common_values) {
-              out.clear();
-              mask.format_to(out, maskfmt::Number(d), (*objects)[k]);
-              if (++k == objects->size()) k = 0;
-              benchmark::DoNotOptimize(out.data());
-            }
-          }
-          s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations() * common_values.size()));
-        });
+        row({"names/by_object", suffix}).c_str(),
+        [objects](benchmark::State& s) { round_robin(s, common_values, *objects); });
   }
 }
 
