@@ -382,9 +382,12 @@ constexpr int number_room = 15 + (20 + max_fast_padding) * 16 + 15 + 22;
 
 }  // namespace
 
-void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool negative,
-                       const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
-                       std::string& out) {
+namespace {
+
+[[gnu::always_inline]] inline void fixed_parts(std::uint64_t whole, std::uint64_t frac, int k,
+                                               bool negative, const MaskAnalysis& m,
+                                               const CharMaps& maps, std::string_view currency,
+                                               std::string& out) {
   // The fraction shows its digits up to the last nonzero one, at least the required ones.
   const int min_frac = m.min[idx(Scope::frac)];
   int shown = k;
@@ -412,6 +415,21 @@ void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool nega
   char* const p =
       put_number_right(end, whole, frac, shown, pad, negative, m.direct_group, m, maps, context);
   out.append(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
+void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool negative,
+                       const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
+                       std::string& out) {
+  fixed_parts(whole, frac, k, negative, m, maps, currency, out);
+}
+
+bool write_direct_integer(std::uint64_t magnitude, bool negative, const MaskAnalysis& m,
+                          const CharMaps& maps, std::string& out) {
+  if (!direct_maps_fit(m, maps)) return false;
+  fixed_parts(magnitude, 0, 0, negative, m, maps, maps.default_currency, out);
+  return true;
 }
 
 void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMaps& maps,

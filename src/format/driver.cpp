@@ -443,6 +443,8 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
     // split_money at base 0 gives the integer digits and all five fraction digits; trimming
     // the fraction keeps what prepare_decimal keeps for the same units with k = 5.
     prepared = true;
+    st.prepared_n = money_rounded.units.low;
+    st.prepared_k = Money::frac_digits;
     prepare_decimal(money_rounded.units.low, Money::frac_digits,
                     money_rounded.negative && !money_rounded.is_zero(), m, split);
   } else if (is_money) {
@@ -457,8 +459,9 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
     // v), so D is the unique 15-digit decimal nearest to v: generate_digits(v, 15) yields the
     // digits of n, trailing zeros dropped, and split_figures(v) is 15 since v is 0 or normal.
     // prepare_decimal writes what split_decimal_into followed by the preparation below gives.
-    prepare_decimal(static_cast<std::uint64_t>(decimal_multiple), decimal_places,
-                    float_rounded < 0.0, m, split);
+    st.prepared_n = static_cast<std::uint64_t>(decimal_multiple);
+    st.prepared_k = decimal_places;
+    prepare_decimal(st.prepared_n, decimal_places, float_rounded < 0.0, m, split);
   } else if (m.fractional() && is_nearest_to_decimal(float_rounded, decimal_multiple, unit_exp)) {
     const auto n = static_cast<std::uint64_t>(decimal_multiple);
     // Around 10^base, n × 10^-k splits as n × 10^-(k + base) around 10^0 (base is within the
@@ -466,6 +469,8 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
     const int places = base - unit_exp;
     if (places >= 0 && places <= 32) {
       prepared = true;
+      st.prepared_n = n;
+      st.prepared_k = places;
       prepare_decimal(n, places, float_rounded < 0.0, m, split);
       if (m.got_exp != 0) prepare_exponent(base, m, split);
     } else {
@@ -543,6 +548,8 @@ void run(FormatState& st, const Number& value, const Decimal* dec) {
     // period fl(10^-k) and splitting it to 15 figures gives: the result lies within a relative
     // 2^-52 of a, far closer than the 15th figure of a number of at most 10 digits.)
     st.base = 0;
+    st.prepared_n = value.integer_magnitude();
+    st.prepared_k = 0;
     prepare_decimal(value.integer_magnitude(), 0, value.integer_negative(), m, split);
     prepared = true;
   } else if (wide && split_wide_exact(st, value)) {
@@ -712,8 +719,7 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
   Scratch& s = local ? *local : scratch;
   s.busy = true;
   OutBuf buf(s.text);
-  FormatState st{mask,   maps, buf, 0,     {}, Context::none, Scope::whole, s.split,
-                 s.work, 0,    0,   false, 0};
+  FormatState st(mask, maps, buf, s.split, s.work);
   st.category_out = category;
   st.negative = negative;
   try {
@@ -746,6 +752,15 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
                              const CharMaps& locale_maps, std::string& out,
                              std::optional<Plural>* category, const MaskAnalysis* negative) {
+  // An integer through a plain fixed mask, the commonest call, goes straight to the writer.
+  if (value.is_integer() && mask.direct_fixed && mask.multiplier == 0 && !mask.currency &&
+      negative == nullptr) {
+    if (category != nullptr) category->reset();
+    if (write_direct_integer(value.integer_magnitude(), value.integer_negative(), mask, locale_maps,
+                             out)) {
+      return;
+    }
+  }
   if (value.is_decimal()) {
     format_decimal_with_mask(value.decimal(), mask, locale_maps, out, category, negative);
     return;

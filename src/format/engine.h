@@ -85,6 +85,9 @@ class OutBuf {
 
 // The working record of one formatting call.
 struct FormatState {
+  FormatState(const MaskAnalysis& m, const CharMaps& cm, OutBuf& o, SplitRecord& sr, std::string& w)
+      : mask(m), maps(cm), out(o), split(sr), work(w) {}
+
   const MaskAnalysis& mask;
   const CharMaps& maps;
   OutBuf& out;
@@ -118,8 +121,14 @@ struct FormatState {
   bool wants_negative = false;
   // Output offsets right after currency texts that end with neither a symbol nor a space:
   // where a digit follows, the currency spacing goes there (see CharMaps::currency_spacing).
-  std::array<std::size_t, 4> spacing_at{};
+  // Only the first spacing_count are set: the array is left uninitialised, as zeroing the whole
+  // state on every call costs more than the rest of the set-up.
+  std::array<std::size_t, 4> spacing_at;
   int spacing_count = 0;
+  // When the digit strings were prepared from a whole number n as n / 10^k (prepare_decimal),
+  // n and k, from which the shown number is read faster than from the strings; k < 0 otherwise.
+  std::uint64_t prepared_n = 0;
+  int prepared_k = -1;
 
   // The sign that a sign place shows now: the exponent's after the exponent marker, else the
   // mantissa's; 0 when there is none (not-a-number).
@@ -214,6 +223,11 @@ inline constexpr int direct_currency_limit = 64;
 void write_fixed_parts(std::uint64_t whole, std::uint64_t frac, int k, bool negative,
                        const MaskAnalysis& m, const CharMaps& maps, std::string_view currency,
                        std::string& out);
+// An integer through a mask without "%" or currency, the locale's currency standing for none:
+// write_fixed_parts with no fraction. Returns false, with out untouched, for maps the direct
+// writer does not fit (see direct_maps_fit).
+bool write_direct_integer(std::uint64_t magnitude, bool negative, const MaskAnalysis& m,
+                          const CharMaps& maps, std::string& out);
 // A rounded float v > 0 whose multiple of 10^-k is 10^15 or more: its 15 significant digits,
 // as the driver splits it. Returns false when the result has more digits than the writer takes.
 bool write_float_digits(double v, bool negative, const MaskAnalysis& m, const CharMaps& maps,

@@ -8,6 +8,7 @@
 
 #include "format/engine.h"
 #include "locale/pack.h"
+#include "values/powers.h"
 
 namespace maskfmt::engine {
 
@@ -507,24 +508,37 @@ void set_shown_number(FormatState& st) {
   constexpr std::uint64_t limit = 1000000000000000;  // 10^15
   std::uint64_t whole = 0;
   bool wide = false;
-  // The strings are reversed: the most significant character is the last one.
-  const std::string& w = st.split.whole;
-  for (auto it = w.rbegin(); it != w.rend(); ++it) {
-    if (*it < '0' || *it > '9') continue;
-    whole = whole * 10 + static_cast<std::uint64_t>(*it - '0');
+  double fraction = 0;
+  if (st.prepared_k >= 0 && st.prepared_k <= 15) {
+    // The digits are those of n / 10^k. The rounding to the mask's period left no nonzero
+    // digit past the visible ones, so the fraction is the rest over 10^k (both exact floats).
+    std::uint64_t rest;
+    whole = divide_pow10(st.prepared_n, st.prepared_k, rest);
     if (whole >= limit) {
-      whole %= limit;
       wide = true;
+      whole %= limit;
     }
-  }
-  double fraction = 0, unit = 1;
-  int left = st.visible_fraction;
-  const std::string& f = st.split.frac;
-  for (auto it = f.rbegin(); it != f.rend() && left > 0; ++it) {
-    if (*it < '0' || *it > '9') continue;
-    unit /= 10;
-    fraction += unit * (*it - '0');
-    --left;
+    fraction = static_cast<double>(rest) / pow10_of(st.prepared_k);
+  } else {
+    // The strings are reversed: the most significant character is the last one.
+    const std::string& w = st.split.whole;
+    for (auto it = w.rbegin(); it != w.rend(); ++it) {
+      if (*it < '0' || *it > '9') continue;
+      whole = whole * 10 + static_cast<std::uint64_t>(*it - '0');
+      if (whole >= limit) {
+        whole %= limit;
+        wide = true;
+      }
+    }
+    double unit = 1;
+    int left = st.visible_fraction;
+    const std::string& f = st.split.frac;
+    for (auto it = f.rbegin(); it != f.rend() && left > 0; ++it) {
+      if (*it < '0' || *it > '9') continue;
+      unit /= 10;
+      fraction += unit * (*it - '0');
+      --left;
+    }
   }
   double i = static_cast<double>(whole) + (wide ? 1e15 : 0.0);
   double n = i + fraction;
