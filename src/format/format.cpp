@@ -30,7 +30,18 @@ struct RecentMasks {
   std::array<std::shared_ptr<const MaskAnalysis>, size> entries;
   std::size_t next = 0;
 
-  // The analysis of a mask; the caller holds it, so a later call may reuse the slot.
+  // The analysis of a mask, which stays in its slot until a later call of this thread misses
+  // (formatting never calls back here). A caller that needs two at once holds the first with
+  // `get`, as the second may take its slot.
+  const MaskAnalysis& find(std::string_view mask) {
+    for (const auto& e : entries) {
+      if (e && e->mask == mask) return *e;
+    }
+    auto made = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
+    entries[next] = made;
+    next = (next + 1) % size;
+    return *entries[(next + size - 1) % size];
+  }
   std::shared_ptr<const MaskAnalysis> get(std::string_view mask) {
     for (const auto& e : entries) {
       if (e && e->mask == mask) return e;
@@ -189,7 +200,7 @@ engine::NamedMasks mask_in(std::string_view mask_or_name, std::string_view local
 void format_through(const Number& value, const engine::NamedMasks& masks,
                     const engine::ResolvedLocale& resolved, std::string& out) {
   if (masks.negative.empty()) {
-    engine::format_number_with_mask(value, *recent_masks.get(masks.mask), resolved.maps, out);
+    engine::format_number_with_mask(value, recent_masks.find(masks.mask), resolved.maps, out);
   } else {
     engine::format_with_mask_text(value, masks.mask, masks.negative, resolved.maps, out);
   }
@@ -199,8 +210,7 @@ void format_into(std::string& out, const Number& value, std::string_view mask,
                  std::string_view locale) {
   // The locale is checked before the mask, so an unknown locale is reported first.
   const engine::CharMaps& maps = maps_of(locale);
-  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
-  engine::format_number_with_mask(value, *analysis, maps, out);
+  engine::format_number_with_mask(value, recent_masks.find(mask), maps, out);
 }
 
 // Copies an error for a caller that must not see an exception; when even the copy cannot be
@@ -249,18 +259,17 @@ constexpr std::string_view legend_text =
 
 void engine::format_with_mask_text(const Number& value, std::string_view mask, const CharMaps& maps,
                                    std::string& out) {
-  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
-  format_number_with_mask(value, *analysis, maps, out);
+  format_number_with_mask(value, recent_masks.find(mask), maps, out);
 }
 
 void engine::format_with_mask_text(const Number& value, std::string_view mask,
                                    std::string_view negative, const CharMaps& maps,
                                    std::string& out) {
-  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
   if (negative.empty()) {
-    format_number_with_mask(value, *analysis, maps, out);
+    format_number_with_mask(value, recent_masks.find(mask), maps, out);
     return;
   }
+  const std::shared_ptr<const MaskAnalysis> analysis = recent_masks.get(mask);
   const std::shared_ptr<const MaskAnalysis> minus = recent_masks.get(negative);
   format_number_with_mask(value, *analysis, maps, out, nullptr, minus.get());
 }

@@ -2,6 +2,7 @@
 // over a base locale), its data, and formatting through it without the current locale.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,11 +46,33 @@ bool shows_minus(const Number& value) {
 // The masks of a named format of a locale for a value: a money format of a pack locale takes
 // the digits of the value's currency ("std" of ja for EUR shows cents, for JPY none).
 NamedMasks named_masks(const ResolvedLocale& locale, std::string_view name, const Number& value) {
-  const std::optional<std::string_view> found = locale.data.formats.find(name);
-  if (!found)
-    raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
-  const std::string* negative = negative_of(locale.data, name);
-  const NamedMasks own{*found, negative != nullptr ? std::string_view(*negative) : ""};
+  // The format this thread looked up last, by the exact spelling of its name: a loop formats
+  // through one name. Resolved locales are never freed or changed, so the remembered masks,
+  // which point into the locale's data, stay right for its address.
+  struct Last {
+    const ResolvedLocale* locale = nullptr;
+    std::size_t size = 0;
+    char name[16] = {};
+    NamedMasks own;
+  };
+  thread_local Last last;
+  NamedMasks own;
+  if (last.locale == &locale && last.size == name.size() &&
+      std::memcmp(last.name, name.data(), name.size()) == 0) {
+    own = last.own;
+  } else {
+    const std::optional<std::string_view> found = locale.data.formats.find(name);
+    if (!found)
+      raise(ErrorCode::unknown_format, Category::user, "Unknown format name: " + std::string(name));
+    const std::string* negative = negative_of(locale.data, name);
+    own = {*found, negative != nullptr ? std::string_view(*negative) : ""};
+    if (name.size() <= sizeof last.name) {
+      last.locale = &locale;
+      last.size = name.size();
+      std::memcpy(last.name, name.data(), name.size());
+      last.own = own;
+    }
+  }
   if (locale.data.money_bases.empty() || !value.is_money() || value.money().currency == 0)
     return own;
   const std::string_view code = value.money().code();
