@@ -1,11 +1,13 @@
 // The direct writer of fixed masks for exact decimals: the decimal's digits at the mask's
 // fraction figures, rounded half to even on the digits themselves, then written as
 // write_direct_fixed writes a float's (see direct_fixed.cpp for why that is the driver's text).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "format/engine.h"
+#include "format/short_copy.h"
 #include "maskfmt/decimal.h"
 
 namespace maskfmt::engine {
@@ -29,9 +31,13 @@ bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, con
   char buf[1 + max_whole + 24];
   char* v = buf + 1;
   const std::int64_t shift = point - whole;
-  for (int i = 0; i < total; ++i) {
-    const std::int64_t j = shift + i;
-    v[i] = j >= 0 && j < size ? d[static_cast<std::size_t>(j)] : '0';
+  {
+    // v[lo, hi) comes from d, the places before and after it are zeros.
+    const std::int64_t lo = std::clamp<std::int64_t>(-shift, 0, total);
+    const std::int64_t hi = std::clamp<std::int64_t>(size - shift, lo, total);
+    fill_short(v, '0', static_cast<std::size_t>(lo));
+    copy_short(v + lo, d.data() + (shift + lo), static_cast<std::size_t>(hi - lo));
+    fill_short(v + hi, '0', static_cast<std::size_t>(total - hi));
   }
   // Rounding at the last fraction figure: the digits from d[point + k] on decide.
   const std::int64_t first_dropped = point + k;
@@ -64,7 +70,7 @@ bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, con
 
   // The fraction: shown up to its last nonzero digit and at least the required ones.
   char f[24 + 16];
-  std::memcpy(f, v + whole, static_cast<std::size_t>(k));
+  copy_short(f, v + whole, static_cast<std::size_t>(k));
   int shown = k;
   while (shown > 0 && f[shown - 1] == '0') --shown;
   const int min_frac = m.min[idx(Scope::frac)];
@@ -83,11 +89,15 @@ bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, con
     const int pad = n < min_whole ? min_whole - n : 0;
     count = pad + n;
     if (count > max_whole) return false;
-    std::memset(w, '0', static_cast<std::size_t>(count));
-    if (digits > 0) std::memcpy(w + pad, v + first, static_cast<std::size_t>(digits));
+    fill_short(w, '0', static_cast<std::size_t>(pad));
+    if (digits > 0) {
+      copy_short(w + pad, v + first, static_cast<std::size_t>(digits));
+    } else {
+      w[pad] = '0';
+    }
   } else if (min_whole > 0) {
     if (min_whole > max_whole) return false;
-    std::memset(w, '0', static_cast<std::size_t>(min_whole));
+    fill_short(w, '0', static_cast<std::size_t>(min_whole));
     count = min_whole;
   }
   write_fixed_plan({w, count, f, shown, negative}, m, maps, maps.default_currency, out);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "format/engine.h"
+#include "format/short_copy.h"
 #include "values/digits.h"
 #include "values/money_units.h"
 #include "values/powers.h"
@@ -172,12 +173,12 @@ bool write_digit_string(const char* d, int length, int point, bool negative, con
   // The whole digits: padding zeros, the digits before the point, zeros up to it.
   char w[max_direct_whole_digits + 16];
   char* q = w;
-  std::memset(q, '0', static_cast<std::size_t>(count - whole_digits));
+  fill_short(q, '0', static_cast<std::size_t>(count - whole_digits));
   q += count - whole_digits;
   if (whole_digits > 0) {
     const int own = point < length ? point : length;
-    std::memcpy(q, d, static_cast<std::size_t>(own));
-    std::memset(q + own, '0', static_cast<std::size_t>(whole_digits - own));
+    copy_short(q, d, static_cast<std::size_t>(own));
+    fill_short(q + own, '0', static_cast<std::size_t>(whole_digits - own));
   }
   // The fraction: zeros down to the first digit, the digits after the point, the required zeros.
   char f[24 + 16];
@@ -185,8 +186,8 @@ bool write_digit_string(const char* d, int length, int point, bool negative, con
   if (frac_digits > 0) {
     const int lead = point < 0 ? -point : 0;
     const int first = point > 0 ? point : 0;
-    std::memset(f, '0', static_cast<std::size_t>(lead));
-    std::memcpy(f + lead, d + first, static_cast<std::size_t>(length - first));
+    fill_short(f, '0', static_cast<std::size_t>(lead));
+    copy_short(f + lead, d + first, static_cast<std::size_t>(length - first));
     shown = frac_digits;
   }
   while (shown < m.min[idx(Scope::frac)]) f[shown++] = '0';

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "format/engine.h"
+#include "format/short_copy.h"
 #include "values/powers.h"
 
 namespace maskfmt::engine {
@@ -266,16 +267,16 @@ inline void finish(std::string_view number, bool negative, const MaskAnalysis& m
   char w[max_direct_whole_digits + 24 + 16];
   int count = 0;
   if (whole != 0) {
-    char digits[24];
+    char digits[24] = {};  // zeroed only for the compiler, which cannot see what to_chars sets
     const int n = static_cast<int>(std::to_chars(digits, digits + 24, whole).ptr - digits);
     if (n < pad) {
-      std::memset(w, '0', static_cast<std::size_t>(pad - n));
+      fill_short(w, '0', static_cast<std::size_t>(pad - n));
       count = pad - n;
     }
-    std::memcpy(w + count, digits, static_cast<std::size_t>(n));
+    copy_short(w + count, digits, static_cast<std::size_t>(n));
     count += n;
   } else {
-    std::memset(w, '0', static_cast<std::size_t>(pad));
+    fill_short(w, '0', static_cast<std::size_t>(pad));
     count = pad;
   }
   write_fixed_plan({w, count, f, shown, negative}, m, maps, currency, out);
@@ -467,7 +468,7 @@ void write_fixed_plan(const FixedPlan& plan, const MaskAnalysis& m, const CharMa
                     : size > 0  ? (count - 1) % size + 1
                                 : count;
     std::memcpy(p, w, 16);
-    if (run > 16) std::memcpy(p + 16, w + 16, static_cast<std::size_t>(run - 16));
+    if (run > 16) copy_short(p + 16, w + 16, static_cast<std::size_t>(run - 16));
     p += run;
     for (int i = run; i < count; i += size) {
       p = put(p, group);
