@@ -26,12 +26,15 @@ BABEL_ROWS = 50_000  # Babel takes tens of microseconds a value: a sample, timed
 
 def best(fn, repeat=3):
     """The best processor time of a few runs, in seconds (steadier than wall time on a shared
-    machine; every case runs on one thread)."""
+    machine; every case runs on one thread). A run's result is freed after its time is taken:
+    freeing 10^6 objects is the caller's later cost, not the call's, and would otherwise be
+    counted for every case that makes them."""
     times = []
     for _ in range(repeat):
         t0 = time.process_time()
-        fn()
+        result = fn()
         times.append(time.process_time() - t0)
+        del result
     return min(times)
 
 
@@ -42,9 +45,10 @@ def best_user_system(fn, repeat=3):
     runs = []
     for _ in range(repeat):
         r0 = resource.getrusage(resource.RUSAGE_SELF)
-        fn()
+        result = fn()
         r1 = resource.getrusage(resource.RUSAGE_SELF)
         runs.append((r1.ru_utime - r0.ru_utime, r1.ru_stime - r0.ru_stime))
+        del result
     return min(runs, key=sum)
 
 
@@ -92,6 +96,9 @@ def main():
     formatted = maskfmt.format(a, mask, de)
     fixed = formatted.astype(f"U{max(map(len, formatted))}")
     t_numpy_strs = best(lambda: fixed.astype(object)) / ROWS
+    # The same through CPython's own fastest maker of many strs: one str split at its newlines.
+    joined = "\n".join(formatted)
+    t_split_strs = best(lambda: joined.split("\n")) / ROWS
     t_fstring = best(lambda: [f"{x:,.2f}" for x in as_list]) / ROWS
     t_fstring_np = best(lambda: [f"{x:,.2f}" for x in a], repeat=1) / ROWS
 
@@ -135,6 +142,7 @@ def main():
         ("maskfmt.format(pandas Series of 10^6 floats)", t_series),
         ("C++ format_column(10^6 doubles)", t_cpp),
         ("NumPy: the same 10^6 texts into str (.astype(object))", t_numpy_strs),
+        ("CPython: the same 10^6 texts into str (str.split)", t_split_strs),
         ("C++ format_decimal_column(10^6 texts of 30 digits)", t_cpp_dec),
         ('Babel format_decimal(x, "#,##0.00", locale="de")', t_babel),
         ('[f"{x:,.2f}" for x in list]', t_fstring),
@@ -158,6 +166,9 @@ def main():
     if t_cpp:
         target("Python / C++ column API", t_mask / t_cpp, 1.5, True)
         print(f"{'Python user time / C++ column API (no target)':60} {t_user / t_cpp:6.2f}x")
+        # Formatting plus making the strs the fastest way CPython itself makes many of them.
+        floor = (t_cpp + t_split_strs) / t_cpp
+        print(f"{'(C++ column + str.split of its texts) / C++ column (no target)':60} {floor:6.2f}x")
     if t_babel:
         target("Babel / Python (speed-up)", t_babel / t_mask, 20, False)
     target("f-string list comprehension / Python (speed-up)", t_fstring / t_mask, 1.0, False)
