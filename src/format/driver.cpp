@@ -713,7 +713,15 @@ const CharMaps& currency_maps(const CharMaps& maps, const Number& value, const M
 
 void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnalysis& mask,
                          const CharMaps& maps, std::string& out, std::optional<Plural>* category,
-                         const MaskAnalysis* negative) {
+                         const MaskAnalysis* negative);
+
+// The body of format_with_scratch, written into format_number_with_mask too: the call of every
+// value that the direct writer does not take saves a frame.
+[[gnu::always_inline]] inline void format_in_scratch(const Number& value, const Decimal* dec,
+                                                     const MaskAnalysis& mask, const CharMaps& maps,
+                                                     std::string& out,
+                                                     std::optional<Plural>* category,
+                                                     const MaskAnalysis* negative) {
   std::unique_ptr<Scratch> local;  // only for a nested call
   if (scratch.busy) local = std::make_unique<Scratch>();
   Scratch& s = local ? *local : scratch;
@@ -747,6 +755,13 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
   out.append(buf.view());
 }
 
+[[gnu::noinline]] void format_with_scratch(const Number& value, const Decimal* dec,
+                                           const MaskAnalysis& mask, const CharMaps& maps,
+                                           std::string& out, std::optional<Plural>* category,
+                                           const MaskAnalysis* negative) {
+  format_in_scratch(value, dec, mask, maps, out, category, negative);
+}
+
 }  // namespace
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
@@ -769,7 +784,7 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
   const CharMaps& maps = currency_maps(locale_maps, value, mask);
   if (mask.direct_fixed && negative == nullptr && write_direct_fixed(value, mask, maps, out))
     return;
-  format_with_scratch(value, nullptr, mask, maps, out, category, negative);
+  format_in_scratch(value, nullptr, mask, maps, out, category, negative);
 }
 
 void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask,
