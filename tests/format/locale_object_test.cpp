@@ -104,6 +104,9 @@ TEST(LocaleObject, NamedFormatsAreTheLocalesOwn) {
   EXPECT_EQ(maskfmt::format(Number(1234.5), "std", "de"), de.format(Number(1234.5), "std"));
   EXPECT_EQ(Locale::get("fr").format(Number(-1234.5), "acct"), "(1\u202F234,50\u00A0\u20AC)");
   EXPECT_EQ(Locale::get("en").format(Number(-1234.5), "ACCT"), "($1,234.50)");
+  // One name in turn through two locales: each call takes its own locale's masks.
+  EXPECT_EQ(Locale::get("fr").format(Number(1234.5), "std"), "1\u202F234,50\u00A0\u20AC");
+  EXPECT_EQ(de.format(Number(1234.5), "std"), "1.234,50\u00A0\u20AC");
   EXPECT_EQ(de.format(Number(maskfmt::percent(0.125)), "pct"), "12\u00A0%");
   EXPECT_EQ(de.format(Number(1234.5), "# ##0.00"), "1.234,50");
   EXPECT_EQ(de.named_format("STD"), "# ##0.00\u00A0$$");
