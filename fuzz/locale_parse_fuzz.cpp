@@ -89,16 +89,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)locale.format(strict_value, mask);
   } catch (const maskfmt::Error&) {
   }
+  maskfmt::Number lenient_value;
   try {
-    const maskfmt::Number lenient_value =
+    lenient_value =
         maskfmt::parse(text, mask, locale.key(), maskfmt::ParseOptions{.strict = false});
-    if (strict_read && !same(strict_value, lenient_value))
-      fail("lenient mode reads another value than strict mode", locale, mask, text);
-    (void)locale.format(lenient_value, mask);
   } catch (const maskfmt::Error& e) {
     if (strict_read)
       fail(std::string("lenient mode refused what strict mode read: ") + e.what(), locale, mask,
            text);
+    return 0;
+  }
+  if (strict_read && !same(strict_value, lenient_value))
+    fail("lenient mode reads another value than strict mode", locale, mask, text);
+  // The value read may itself not format (seed format_fails_after_read: -9.1e307 through "#2+"
+  // shows 10^308, whose rounding step of 2 x 10^308 is past the float range): an error, as
+  // for strict mode's value above.
+  try {
+    (void)locale.format(lenient_value, mask);
+  } catch (const maskfmt::Error&) {
   }
   return 0;
 }
