@@ -33,21 +33,16 @@ struct RecentMasks {
   // The analysis of a mask, which stays in its slot until a later call of this thread misses
   // (formatting never calls back here). A caller that needs two at once holds the first with
   // `get`, as the second may take its slot.
-  const MaskAnalysis& find(std::string_view mask) {
-    for (const auto& e : entries) {
-      if (e && e->mask == mask) return *e;
-    }
-    auto made = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
-    entries[next] = made;
-    next = (next + 1) % size;
-    return *entries[(next + size - 1) % size];
-  }
-  std::shared_ptr<const MaskAnalysis> get(std::string_view mask) {
+  const MaskAnalysis& find(std::string_view mask) { return *slot(mask); }
+  std::shared_ptr<const MaskAnalysis> get(std::string_view mask) { return slot(mask); }
+
+ private:
+  const std::shared_ptr<const MaskAnalysis>& slot(std::string_view mask) {
     for (const auto& e : entries) {
       if (e && e->mask == mask) return e;
     }
-    auto made = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
-    entries[next] = made;
+    std::shared_ptr<const MaskAnalysis>& made = entries[next];
+    made = std::make_shared<const MaskAnalysis>(engine::analyze_mask(mask));
     next = (next + 1) % size;
     return made;
   }
