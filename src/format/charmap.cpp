@@ -158,6 +158,7 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
   m.currency_spacing = data.currency_spacing;
   m.resolve();
   m.min_grouping = data.min_grouping;
+  m.signed_zero = data.signed_zero;
   if (m.min_grouping > 1) m.ungrouped = ungrouped_copy(m);
   for (const LocaleData::CurrencySeparators& seps : data.currency_separators) {
     auto variant = std::make_shared<CharMaps>(m);

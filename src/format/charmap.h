@@ -89,6 +89,9 @@ struct CharMaps {
   // The parser's marked maps: literal text is written with each 0xFF byte doubled, so that it
   // can never be taken for a marker (see format/parse.h).
   bool escape_literals = false;
+  // A negative value that rounds to zero shows its minus (see LocaleData::signed_zero); without
+  // it such a value is the zero it shows, with no sign.
+  bool signed_zero = false;
 
   // Minimum grouping (locales of the pack): a number with fewer whole digits than the first
   // group size plus min_grouping is written through `ungrouped`, the same maps without group

@@ -187,6 +187,23 @@ Money round_money(const Money& x, const Money& period) {
   return m;
 }
 
+// Whether a value carries a minus of its own, which a zero it rounds to keeps where the maps
+// want it (CharMaps::signed_zero): a negative integer, amount or decimal, or a float or percent
+// whose sign bit is set (-0.0 too); never not-a-number.
+bool has_minus(const Number& value, const Decimal* dec) {
+  if (dec != nullptr) return dec->negative;
+  switch (value.kind()) {
+    case NumberKind::integer:
+      return value.integer_negative();
+    case NumberKind::money:
+      return value.money().negative;
+    case NumberKind::decimal:
+      return value.decimal().negative;
+    default:
+      return std::signbit(value.real()) && !std::isnan(value.real());
+  }
+}
+
 void set_char(std::string& s, char c) {
   if (s.size() == 1) {
     s[0] = c;
@@ -592,7 +609,10 @@ void run(FormatState& st, const Number& value, const Decimal* dec) {
   }
   if (!prepared) regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
   regroup(ex, m.groups_exp, m.max[idx(Scope::exp)]);
-  // The sign shown is known once rounded: a value that rounds to zero shows none.
+  // The sign shown is known once rounded: a value that rounds to zero shows none, unless the
+  // maps keep its minus.
+  if (st.maps.signed_zero && split.sign[0] != '-' && has_minus(value, dec))
+    set_char(split.sign, '-');
   if (st.negative != nullptr && split.sign[0] == '-') {
     st.wants_negative = true;
     return;
@@ -762,6 +782,23 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
   format_in_scratch(value, dec, mask, maps, out, category, negative);
 }
 
+// Whether the direct writer, which writes a rounded zero without a sign, must leave a value to
+// the driver: maps that keep the minus of a zero, and a negative value below 1 in magnitude,
+// the only ones that a direct mask (its period at most 1) rounds to zero.
+bool may_round_to_signed_zero(const Number& value, const CharMaps& maps) {
+  if (!maps.signed_zero) return false;
+  switch (value.kind()) {
+    case NumberKind::money:
+      return value.money().negative && value.money().units.high == 0 &&
+             value.money().units.low < 100000;  // units of 0.00001
+    case NumberKind::float_:
+    case NumberKind::percent:
+      return std::signbit(value.real()) && value.real() > -1.0;
+    default:
+      return false;  // integers; decimals are checked by format_decimal_with_mask
+  }
+}
+
 }  // namespace
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
@@ -782,7 +819,8 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
   }
   if (category != nullptr) category->reset();
   const CharMaps& maps = currency_maps(locale_maps, value, mask);
-  if (mask.direct_fixed && negative == nullptr && write_direct_fixed(value, mask, maps, out))
+  if (mask.direct_fixed && negative == nullptr && !may_round_to_signed_zero(value, maps) &&
+      write_direct_fixed(value, mask, maps, out))
     return;
   format_in_scratch(value, nullptr, mask, maps, out, category, negative);
 }
@@ -792,7 +830,9 @@ void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask,
                               std::optional<Plural>* category, const MaskAnalysis* negative) {
   if (category != nullptr) category->reset();
   const CharMaps& maps = currency_maps(locale_maps, Number(), mask);
-  if (mask.direct_fixed && negative == nullptr &&
+  // A negative decimal below 1 may round to a zero whose minus the maps keep.
+  const bool signed_zero = maps.signed_zero && value.negative && value.point <= 0;
+  if (mask.direct_fixed && negative == nullptr && !signed_zero &&
       write_direct_fixed_decimal(value, mask, maps, out))
     return;
   format_with_scratch(Number(), &value, mask, maps, out, category, negative);
