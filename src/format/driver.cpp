@@ -782,23 +782,6 @@ void format_with_scratch(const Number& value, const Decimal* dec, const MaskAnal
   format_in_scratch(value, dec, mask, maps, out, category, negative);
 }
 
-// Whether the direct writer, which writes a rounded zero without a sign, must leave a value to
-// the driver: maps that keep the minus of a zero, and a negative value below 1 in magnitude,
-// the only ones that a direct mask (its period at most 1) rounds to zero.
-bool may_round_to_signed_zero(const Number& value, const CharMaps& maps) {
-  if (!maps.signed_zero) return false;
-  switch (value.kind()) {
-    case NumberKind::money:
-      return value.money().negative && value.money().units.high == 0 &&
-             value.money().units.low < 100000;  // units of 0.00001
-    case NumberKind::float_:
-    case NumberKind::percent:
-      return std::signbit(value.real()) && value.real() > -1.0;
-    default:
-      return false;  // integers; decimals are checked by format_decimal_with_mask
-  }
-}
-
 }  // namespace
 
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
@@ -819,8 +802,7 @@ void format_number_with_mask(const Number& value, const MaskAnalysis& mask,
   }
   if (category != nullptr) category->reset();
   const CharMaps& maps = currency_maps(locale_maps, value, mask);
-  if (mask.direct_fixed && negative == nullptr && !may_round_to_signed_zero(value, maps) &&
-      write_direct_fixed(value, mask, maps, out))
+  if (mask.direct_fixed && negative == nullptr && write_direct_fixed(value, mask, maps, out))
     return;
   format_in_scratch(value, nullptr, mask, maps, out, category, negative);
 }
@@ -830,9 +812,7 @@ void format_decimal_with_mask(const Decimal& value, const MaskAnalysis& mask,
                               std::optional<Plural>* category, const MaskAnalysis* negative) {
   if (category != nullptr) category->reset();
   const CharMaps& maps = currency_maps(locale_maps, Number(), mask);
-  // A negative decimal below 1 may round to a zero whose minus the maps keep.
-  const bool signed_zero = maps.signed_zero && value.negative && value.point <= 0;
-  if (mask.direct_fixed && negative == nullptr && !signed_zero &&
+  if (mask.direct_fixed && negative == nullptr &&
       write_direct_fixed_decimal(value, mask, maps, out))
     return;
   format_with_scratch(Number(), &value, mask, maps, out, category, negative);

@@ -510,6 +510,8 @@ TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
       {"de-CH", "0.0", Number(-0.01), "-0.0"},
       {"de-CH", "# ##0.", Number(-0.4), "-0"},
       {"de-CH", "0.0E0", Number(-0.0), "-0.0E0"},
+      {"de-CH", "0.00", Number::from_decimal("-0.004"), "-0.00"},
+      {"de-CH", "$$$ 0.00", Number(maskfmt::Money(-100, "EUR")), "EUR -0.00"},
       {"de-CH", "std", Number(-0.001), "CHF-0.00"},
       {"de-CH", "std", Number(maskfmt::Money(-100, "EUR")), "EUR-0.00"},
       {"fr-CH", "acct", Number(-0.001), "(0.00\u00A0CHF)"},
