@@ -58,6 +58,9 @@ struct LocaleData {
   // formats are applied beyond the built-in locales; the built-in ones write such a zero
   // without a sign.
   bool signed_zero = false;
+  // A currency that the locale names nowhere shows its ISO code, as CLDR's names fall back to
+  // it (lrc writes IRR); the built-in locales refuse to write it.
+  bool unnamed_currency_code = false;
   // The text between a currency text that ends (or begins) with a letter and a digit next to
   // it ("EUR 1,234.50"); empty for none.
   std::string currency_spacing;

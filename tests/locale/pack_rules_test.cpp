@@ -529,6 +529,25 @@ TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
   }
 }
 
+TEST(PackRules, ACurrencyWithoutNamesShowsItsCode) {
+  // CLDR names IRR nowhere in lrc (nor in root): its own currency shows the ISO code in every
+  // run size and reads back, as does an amount in a currency no locale names.
+  const Locale lrc = Locale::get("lrc");
+  ASSERT_EQ(lrc.currency(), "IRR");
+  const std::string text = lrc.format(Number(1234.5), "std");
+  EXPECT_EQ(text, "IRR\u00A0\u06F1\u066C\u06F2\u06F3\u06F4");
+  maskfmt::ParseOptions strict;
+  strict.strict = true;
+  EXPECT_EQ(lrc.format(maskfmt::parse(text, "std", "lrc", strict), "std"), text);
+  const Number btc(maskfmt::Money::parse("BTC$12.5"));
+  for (const char* mask : {"$ 0.00", "$$ 0.00", "$$$ 0.00", "$$$$ 0.00"}) {
+    EXPECT_EQ(Locale::get("de-CH").format(btc, mask), "BTC 12.50") << mask;
+    EXPECT_EQ(maskfmt::parse("BTC 12.50", mask, "de-CH", strict), btc) << mask;
+  }
+  // The built-in locales refuse a currency they have no names for.
+  EXPECT_THROW(Locale::get("en").format(btc, "$$ 0.00"), maskfmt::Error);
+}
+
 TEST(PackRules, AccountingFormatOfArabDigitsIsTheirStandardOne) {
   // Root aliases the accounting currency format of arab digits to the standard one of the same
   // digits, resolved in the locale: ar-SA writes no brackets, unlike ar's latn accounting.
