@@ -529,6 +529,17 @@ TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
   }
 }
 
+TEST(PackRules, UnconfirmedDataIsLeftOut) {
+  // eo states its minus sign and nds its separators as unconfirmed drafts: the locales inherit
+  // root's, as CLDR's data is applied by default.
+  ASSERT_TRUE(std::regex_search(cldr("main/eo.xml"),
+                                std::regex("<minusSign draft=\"unconfirmed\">\u2212<")));
+  ASSERT_TRUE(
+      std::regex_search(cldr("main/nds.xml"), std::regex("<decimal draft=\"unconfirmed\">,<")));
+  EXPECT_EQ(Locale::get("eo").format(Number(-1.5), "dec"), "-1,5");
+  EXPECT_EQ(Locale::get("nds").format(Number(1234.5), "dec"), "1,234.5");
+}
+
 TEST(PackRules, ACurrencyWithoutNamesShowsItsCode) {
   // CLDR names IRR nowhere in lrc (nor in root): its own currency shows the ISO code in every
   // run size and reads back, as does an amount in a currency no locale names.
