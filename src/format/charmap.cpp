@@ -160,6 +160,7 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
   m.min_grouping = data.min_grouping;
   m.signed_zero = data.signed_zero;
   m.unnamed_currency_code = data.unnamed_currency_code;
+  m.round_shortest = data.round_shortest;
   if (m.min_grouping > 1) m.ungrouped = ungrouped_copy(m);
   for (const LocaleData::CurrencySeparators& seps : data.currency_separators) {
     auto variant = std::make_shared<CharMaps>(m);

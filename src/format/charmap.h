@@ -95,6 +95,9 @@ struct CharMaps {
   // A currency without an entry in currency_names shows its ISO code (see currency_entry);
   // without it, formatting such a currency fails.
   bool unnamed_currency_code = false;
+  // Floats through a mask whose period is 10^-k round as the decimal their shortest text reads
+  // (see LocaleData::round_shortest); without it, as their binary value.
+  bool round_shortest = false;
 
   // Minimum grouping (locales of the pack): a number with fewer whole digits than the first
   // group size plus min_grouping is written through `ungrouped`, the same maps without group

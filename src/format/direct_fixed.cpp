@@ -108,7 +108,7 @@ inline std::uint64_t round_even(double q) {
 
 // A float through the mask (scaled by the multiplier already): the multiple of 10^-k when it is
 // below 10^15, else the 15 significant digits of the rounded float, as the driver takes them.
-[[gnu::always_inline]] inline bool write_float(double x, const MaskAnalysis& m,
+[[gnu::always_inline]] inline bool write_float(double x, double unscaled, const MaskAnalysis& m,
                                                const CharMaps& maps, std::string_view currency,
                                                std::string& out) {
   if (!std::isfinite(x)) return false;
@@ -124,9 +124,10 @@ inline std::uint64_t round_even(double q) {
     if (q < 999999999999999.0) {
       // Below 2^52, adding 2^52 rounds q to a whole number, ties to even (the default rounding
       // mode), and leaves that number in the low bits of the sum: no branch on the rest.
-      const std::uint64_t n =
+      std::uint64_t n =
           std::bit_cast<std::uint64_t>(q + 0x1p52) - std::bit_cast<std::uint64_t>(0x1p52);
       const int k = m.decimal_places;
+      if (maps.round_shortest) n = shortest_tie(q, n, unscaled, k, multiplier_shift(m));
       std::uint64_t whole, frac;
       if (k == 2) {
         // The common case, by a constant divisor.
@@ -217,15 +218,16 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
     case NumberKind::float_:
     case NumberKind::percent: {
       const double x = value.real();
-      return write_float(m.multiplier != 0 ? x * m.multiplier : x, m, maps, maps.default_currency,
-                         out);
+      return write_float(m.multiplier != 0 ? x * m.multiplier : x, x, m, maps,
+                         maps.default_currency, out);
     }
     case NumberKind::integer:
       if (m.multiplier != 0) {
         // Scaled as a float, as the driver scales every integer of fewer than 16 digits; the
         // wider ones it scales exactly.
         if (value.integer_magnitude() >= 1000000000000000) return false;
-        return write_float(to_float(value) * m.multiplier, m, maps, maps.default_currency, out);
+        return write_float(to_float(value) * m.multiplier, to_float(value), m, maps,
+                           maps.default_currency, out);
       }
       write_fixed_parts(value.integer_magnitude(), 0, 0, value.integer_negative(), m, maps,
                         maps.default_currency, out);

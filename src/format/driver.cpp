@@ -187,6 +187,18 @@ Money round_money(const Money& x, const Money& period) {
   return m;
 }
 
+}  // namespace
+
+std::uint64_t shortest_tie(double q, std::uint64_t n, double unscaled, int k, int shift) {
+  // The float rounding's quotient lies within a few units of its last place of the decimal
+  // quotient; only within that of a tie can the two roundings differ.
+  if (std::fabs(std::fabs(q - static_cast<double>(n)) - 0.5) > q * 0x1p-49) return n;
+  std::uint64_t shortest = n;
+  return shortest_multiple(std::fabs(unscaled), k, shift, shortest) ? shortest : n;
+}
+
+namespace {
+
 // Whether a value carries a minus of its own, which a zero it rounds to keeps where the maps
 // want it (CharMaps::signed_zero): a negative integer, amount or decimal, or a float or percent
 // whose sign bit is set (-0.0 too); never not-a-number.
@@ -440,6 +452,18 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
     if (decimal_places >= 0) {
       // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
       float_rounded = round_even_to(num, prec, decimal_multiple);
+      if (st.maps.round_shortest && decimal_multiple >= 0 && !value.is_integer()) {
+        // The same quotient as the rounding's, and the multiple of the decimal the text reads.
+        const double r = prec >= 1.0 ? 1.0 : 1.0 / prec;
+        const double q = std::fabs(num) * r;
+        const auto n = static_cast<std::uint64_t>(decimal_multiple);
+        const std::uint64_t shortest =
+            shortest_tie(q, n, to_float(value), decimal_places, multiplier_shift(m));
+        if (shortest != n) {
+          decimal_multiple = static_cast<double>(shortest);
+          float_rounded = std::copysign(decimal_multiple / r, num);
+        }
+      }
     } else {
       float_rounded = round_float(num, prec, period, decimal_multiple);
     }

@@ -233,6 +233,16 @@ bool write_direct_integer(std::uint64_t magnitude, bool negative, const MaskAnal
 // as the driver splits it. Returns false when the result has more digits than the writer takes.
 bool write_float_digits(double v, bool negative, const MaskAnalysis& m, const CharMaps& maps,
                         std::string_view currency, std::string& out);
+// The multiple n of 10^-k to which a float rounds through maps that round as its shortest text
+// reads (CharMaps::round_shortest): q = |x| · 10^k as the float rounding computed it, n the
+// multiple that rounding gave; near a tie of q, the multiple of the decimal that the unscaled
+// value's text reads times 10^shift, else n.
+std::uint64_t shortest_tie(double q, std::uint64_t n, double unscaled, int k, int shift);
+// The power of ten of a mask's multiplier: 2 for "%", 3 for permille, 0 without.
+inline int multiplier_shift(const MaskAnalysis& m) {
+  return m.multiplier == 100 ? 2 : m.multiplier == 1000 ? 3 : 0;
+}
+
 // v / 10^j and its remainder v mod 10^j for any j ≥ 0, each power by a constant divisor.
 std::uint64_t divide_pow10(std::uint64_t v, int j, std::uint64_t& rest);
 // A result given as digit strings: the whole digits w[0, count) with their padding zeros

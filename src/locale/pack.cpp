@@ -425,6 +425,7 @@ LocaleData LocalePack::load(std::string_view tag) const {
   d.min_grouping = std::clamp(small_int(mingroup), 1, 4);
   d.signed_zero = true;
   d.unnamed_currency_code = true;
+  d.round_shortest = true;
   d.currency_spacing = scalar("spacing", "");
   // A currency with a pattern of its own (pt-CV's CVE: "#,##0.00 ¤" with "$" as its decimal
   // sign) is written through that pattern and its separators in every money format, and the

@@ -75,6 +75,14 @@ SplitRecord& split_digits_into(std::string_view digits, int point, bool negative
 // time; returns their count (at least 1).
 int write_digits_reversed(std::uint64_t n, char* out);
 
+// The multiple n of 10^-k nearest to the decimal that the shortest digits of a ≥ 0 read, that
+// decimal first scaled by 10^shift (0 to 3: percent and permille), ties to the even multiple:
+// the rounding a reader of the float's text does, where rounding the binary value may fall on
+// the other side of a tie. 39023.895 is stored just below it: k = 2 gives 3902390, where the
+// float's own value rounds to 3902389. k ≤ 22. False, with n unchanged, when the multiple is
+// 10^15 or more, and for infinity and NaN.
+bool shortest_multiple(double a, int k, int shift, std::uint64_t& n);
+
 // split_float_into with a fresh record.
 SplitRecord split_float(double number, int exp, int figures);
 

@@ -3,6 +3,7 @@
 // locale, at every magnitude and with every kind of text around the number.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,16 @@ struct Rng {
 
 Number random_value(Rng& r) {
   const double sign = r.next() % 2 ? -1.0 : 1.0;
-  switch (r.next() % 11) {
+  switch (r.next() % 12) {
+    case 11: {  // decimal ties at the second to fifth fraction digit, read from their text: the
+                // float lies just above or below the tie (39023.895)
+      const int places = 2 + static_cast<int>(r.next() % 4);
+      std::string text = std::to_string(r.next() % 10000000) + "." + std::to_string(r.next() % 10) +
+                         std::string(static_cast<std::size_t>(places - 2), '0') + "5";
+      double v = 0;
+      std::from_chars(text.data(), text.data() + text.size(), v);
+      return Number(sign * v);
+    }
     case 8: {  // every magnitude a float has, and integers beyond 2^53 with ties at 15 digits
       const double m = 1.0 + static_cast<double>(r.next() >> 11) * 0x1.0p-53 * 9.0;
       if (r.next() % 4 == 0) {

@@ -5,6 +5,8 @@
 // rounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -39,6 +41,34 @@ std::string show(const Number& n) {
 double fixed_shown(const maskfmt::engine::MaskAnalysis& a, double x) {
   const int mult = a.multiplier == 0 ? 1 : a.multiplier;
   return maskfmt::round_even_to(x * mult, a.fixed_period) / mult;
+}
+
+// The same in the locales of the pack, which round the decimal that x's shortest text reads
+// (scaled by the multiplier as decimal digits), ties to the even multiple: 39023.895 through
+// "0.00" shows 39023.90 although the float lies below the tie. Worked out here on the digits of
+// std::to_chars.
+double shortest_shown(const maskfmt::engine::MaskAnalysis& a, double x) {
+  char buf[64];
+  const auto end =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific).ptr;
+  const std::string text(buf, end);  // "d.ddde±x"
+  const std::size_t e = text.find('e');
+  std::string digits = text.substr(0, e);
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int shift = a.multiplier == 100 ? 2 : a.multiplier == 1000 ? 3 : 0;
+  // Digits before the cut at 10^-k: one for d, the exponent, the scaling and k.
+  const int whole = 1 + std::stoi(text.substr(e + 1)) + shift + a.decimal_places;
+  long double n = 0;
+  for (int i = 0; i < whole; ++i)
+    n = n * 10 +
+        (i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] - '0' : 0);
+  if (whole >= 0 && whole < static_cast<int>(digits.size())) {
+    const char first = digits[static_cast<std::size_t>(whole)];
+    const bool more = whole + 1 < static_cast<int>(digits.size());
+    if (first > '5' || (first == '5' && (more || std::fmod(n, 2.0L) != 0))) n += 1;
+  }
+  const double shown = static_cast<double>(n / std::pow(10.0L, a.decimal_places + shift));
+  return std::copysign(shown, x);
 }
 
 // Long texts cut for the failure report.
@@ -78,10 +108,10 @@ struct Tally {
 };
 
 // Checks one text; returns false on a failure (reported). In the locales of the pack a
-// negative value that rounds to zero keeps its minus.
+// negative value that rounds to zero keeps its minus, and floats round as their text reads.
 void check_round_trip(const Number& x, const std::string& mask,
                       const maskfmt::engine::MaskAnalysis& analysis, const char* locale,
-                      Tally& tally, bool signed_zero = false) {
+                      Tally& tally, bool pack = false) {
   std::string t;
   try {
     t = maskfmt::format_number_with_mask(x, mask, locale);
@@ -184,7 +214,9 @@ void check_round_trip(const Number& x, const std::string& mask,
   }
   if (fixed && !x.is_money()) {
     // The float the text shows is the float x rounded to the mask's period (to 15 digits).
-    const double expected = fixed_shown(analysis, xf);
+    const double expected = pack && analysis.decimal_places >= 0 && std::fabs(xf) < 1e12
+                                ? shortest_shown(analysis, xf)
+                                : fixed_shown(analysis, xf);
     const double got = maskfmt::to_float(y);
     if (std::fabs(got - expected) > std::fabs(expected) * 1e-14 && expected != got) {
       fail("reads as " + show(y) + ", the rounded value is " + maskfmt::float_text(expected));
@@ -195,7 +227,7 @@ void check_round_trip(const Number& x, const std::string& mask,
     try {
       const Money period = maskfmt::to_money(analysis.fixed_period);
       const Money rounded = maskfmt::round_even_to(x.money(), period);
-      const bool minus = rounded.is_zero() ? signed_zero && x.money().negative : rounded.negative;
+      const bool minus = rounded.is_zero() ? pack && x.money().negative : rounded.negative;
       if (rounded.units != y.money().units || minus != y.money().negative) {
         fail("reads as " + show(y) + ", the rounded amount is " + rounded.text());
       }

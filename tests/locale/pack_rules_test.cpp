@@ -529,6 +529,33 @@ TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
   }
 }
 
+TEST(PackRules, AFloatRoundsAsItsShortestTextReads) {
+  // A tie of the decimal the float's text reads goes to the even digit, also where the float
+  // itself lies just below or above the tie (39023.895 is 39023.894999…, 2.345 is 2.34500…02);
+  // the built-in locales round the float's value.
+  struct Case {
+    const char* tag;
+    const char* mask_or_name;
+    double value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"de-CH", "0.00", 39023.895, "39023.90"},
+      {"en", "0.00", 39023.895, "39023.89"},
+      {"de-CH", "0.00", 2.345, "2.34"},
+      {"en", "0.00", 2.345, "2.35"},
+      {"de-CH", "std", -8328.755, "CHF-8\u2019328.76"},
+      {"de-CH", "0.000", 8249.0025, "8249.002"},
+      {"en-VC", "pct", -71299.725, "-7,129,972%"},  // scaled as decimal digits, then a tie
+      {"en", "# ##0.%", -71299.725, "-7,129,973%"},
+      {"de-CH", "0.00", 0.125, "0.12"},  // a tie of the float itself, as before
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(maskfmt::format(Number(c.value), c.mask_or_name, c.tag), c.want)
+        << c.tag << " " << c.mask_or_name << " " << c.value;
+  }
+}
+
 TEST(PackRules, UnconfirmedDataIsLeftOut) {
   // eo states its minus sign and nds its separators as unconfirmed drafts: the locales inherit
   // root's, as CLDR's data is applied by default.
