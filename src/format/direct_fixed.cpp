@@ -127,7 +127,8 @@ inline std::uint64_t round_even(double q) {
       std::uint64_t n =
           std::bit_cast<std::uint64_t>(q + 0x1p52) - std::bit_cast<std::uint64_t>(0x1p52);
       const int k = m.decimal_places;
-      if (maps.round_shortest) n = shortest_tie(q, n, unscaled, k, multiplier_shift(m));
+      if (maps.round_shortest && near_tie(q, n)) [[unlikely]]
+        n = shortest_tie(n, unscaled, k, multiplier_shift(m));
       std::uint64_t whole, frac;
       if (k == 2) {
         // The common case, by a constant divisor.

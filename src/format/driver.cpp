@@ -189,10 +189,7 @@ Money round_money(const Money& x, const Money& period) {
 
 }  // namespace
 
-std::uint64_t shortest_tie(double q, std::uint64_t n, double unscaled, int k, int shift) {
-  // The float rounding's quotient lies within a few units of its last place of the decimal
-  // quotient; only within that of a tie can the two roundings differ.
-  if (std::fabs(std::fabs(q - static_cast<double>(n)) - 0.5) > q * 0x1p-49) return n;
+std::uint64_t shortest_tie(std::uint64_t n, double unscaled, int k, int shift) {
   std::uint64_t shortest = n;
   return shortest_multiple(std::fabs(unscaled), k, shift, shortest) ? shortest : n;
 }
@@ -458,7 +455,8 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
         const double q = std::fabs(num) * r;
         const auto n = static_cast<std::uint64_t>(decimal_multiple);
         const std::uint64_t shortest =
-            shortest_tie(q, n, to_float(value), decimal_places, multiplier_shift(m));
+            near_tie(q, n) ? shortest_tie(n, to_float(value), decimal_places, multiplier_shift(m))
+                           : n;
         if (shortest != n) {
           decimal_multiple = static_cast<double>(shortest);
           float_rounded = std::copysign(decimal_multiple / r, num);

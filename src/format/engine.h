@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -233,11 +234,16 @@ bool write_direct_integer(std::uint64_t magnitude, bool negative, const MaskAnal
 // as the driver splits it. Returns false when the result has more digits than the writer takes.
 bool write_float_digits(double v, bool negative, const MaskAnalysis& m, const CharMaps& maps,
                         std::string_view currency, std::string& out);
+// Whether q = |x| · 10^k, as the float rounding computed it, lies so close to a tie of the
+// multiple n it rounded to that the decimal x's text reads may round the other way: the
+// quotient is within a few units of its last place of the decimal one.
+inline bool near_tie(double q, std::uint64_t n) {
+  return std::fabs(q - static_cast<double>(n)) >= 0.5 - q * 0x1p-49;
+}
 // The multiple n of 10^-k to which a float rounds through maps that round as its shortest text
-// reads (CharMaps::round_shortest): q = |x| · 10^k as the float rounding computed it, n the
-// multiple that rounding gave; near a tie of q, the multiple of the decimal that the unscaled
-// value's text reads times 10^shift, else n.
-std::uint64_t shortest_tie(double q, std::uint64_t n, double unscaled, int k, int shift);
+// reads (CharMaps::round_shortest), for a quotient near a tie: the multiple of the decimal that
+// the unscaled value's text reads times 10^shift, else (a multiple of 10^15 or more) n.
+std::uint64_t shortest_tie(std::uint64_t n, double unscaled, int k, int shift);
 // The power of ten of a mask's multiplier: 2 for "%", 3 for permille, 0 without.
 inline int multiplier_shift(const MaskAnalysis& m) {
   return m.multiplier == 100 ? 2 : m.multiplier == 1000 ? 3 : 0;
