@@ -227,4 +227,23 @@ bool write_float_digits(double v, bool negative, const MaskAnalysis& m, const Ch
   return write_digit_string(g.digits, g.length, g.point, negative, m, maps, currency, out);
 }
 
+bool write_shortest_digits(double unscaled, int shift, bool negative, const MaskAnalysis& m,
+                           const CharMaps& maps, std::string_view currency, std::string& out) {
+  const double a = std::fabs(unscaled);
+  const GeneratedDigits g = generate_digits(a, 0);
+  if (g.point == special_position || g.point == zero_position) return false;
+  const int k = m.decimal_places;
+  const int point = g.point + shift;
+  // Every digit within the mask's fraction figures: the digits as they are.
+  if (point + k >= g.length)
+    return write_digit_string(g.digits, g.length, point, negative, m, maps, currency, out);
+  std::uint64_t n = 0;
+  if (!shortest_multiple(a, k, shift, 1000000000000000000, n)) return false;
+  std::uint64_t frac;
+  const std::uint64_t whole = divide_pow10(n, k, frac);
+  write_fixed_parts(whole, frac, k, negative && (n != 0 || maps.signed_zero), m, maps, currency,
+                    out);
+  return true;
+}
+
 }  // namespace maskfmt::engine

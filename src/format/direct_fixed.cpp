@@ -144,6 +144,9 @@ inline std::uint64_t round_even(double q) {
     }
     v = static_cast<double>(round_even(q)) / m.fixed_reciprocal;
   }
+  if (maps.round_shortest)
+    return write_shortest_digits(unscaled, multiplier_shift(m), std::signbit(x), m, maps, currency,
+                                 out);
   return write_float_digits(v, x < 0, m, maps, currency, out);
 }
 

@@ -191,7 +191,8 @@ Money round_money(const Money& x, const Money& period) {
 
 std::uint64_t shortest_tie(std::uint64_t n, double unscaled, int k, int shift) {
   std::uint64_t shortest = n;
-  return shortest_multiple(std::fabs(unscaled), k, shift, shortest) ? shortest : n;
+  return shortest_multiple(std::fabs(unscaled), k, shift, 1000000000000000, shortest) ? shortest
+                                                                                      : n;
 }
 
 namespace {
@@ -488,6 +489,25 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
                     money_rounded.negative && !money_rounded.is_zero(), m, split);
   } else if (is_money) {
     split_money(money_rounded, base, split);
+  } else if (st.maps.round_shortest && decimal_places >= 0 &&
+             (value.kind() == NumberKind::float_ || value.kind() == NumberKind::percent) &&
+             !(decimal_multiple >= 0 && decimal_multiple < 1e15)) {
+    // Maps that round as a float's text reads: its shortest digits where the float path keeps
+    // 15 (write_shortest_digits writes the same).
+    const double a = std::fabs(value.real());
+    const GeneratedDigits g = generate_digits(a, 0);
+    const int point = g.point + multiplier_shift(m);
+    std::uint64_t n = 0;
+    if (point + decimal_places >= g.length) {
+      split_digits_into(g.text(), point, num < 0, base, split);
+    } else if (shortest_multiple(a, decimal_places, multiplier_shift(m), 1000000000000000000, n)) {
+      prepared = true;
+      st.prepared_n = n;
+      st.prepared_k = decimal_places;
+      prepare_decimal(n, decimal_places, num < 0, m, split);
+    } else {
+      split_float_into(float_rounded, base, split_figures(float_rounded), split);
+    }
   } else if (decimal_places >= 0 && decimal_multiple >= 0 && decimal_multiple < 1e15) {
     prepared = true;
     // The rounding gave v = fl(n / r) with n a whole number below 10^15, r = fl(1 / s) and

@@ -249,6 +249,14 @@ inline int multiplier_shift(const MaskAnalysis& m) {
   return m.multiplier == 100 ? 2 : m.multiplier == 1000 ? 3 : 0;
 }
 
+// write_float_digits for maps that round as a float's text reads (CharMaps::round_shortest): the
+// shortest digits of the unscaled value (up to 17) times 10^shift, rounded to the mask's
+// fraction figures when they reach beyond them, where the float path keeps 15 digits: 6.7e12
+// stored as 6752177099999.999 writes all of them through "0.000". Returns false when the writer
+// does not take the result.
+bool write_shortest_digits(double unscaled, int shift, bool negative, const MaskAnalysis& m,
+                           const CharMaps& maps, std::string_view currency, std::string& out);
+
 // v / 10^j and its remainder v mod 10^j for any j ≥ 0, each power by a constant divisor.
 std::uint64_t divide_pow10(std::uint64_t v, int j, std::uint64_t& rest);
 // A result given as digit strings: the whole digits w[0, count) with their padding zeros

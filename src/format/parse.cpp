@@ -125,6 +125,16 @@ std::optional<Number> run_program(std::string_view text, std::size_t begin, std:
           if (check_text(text, begin, end, *w, code, m, pl, strict).ok) check.ok = true;
         }
       }
+      if (!check.ok && pl.maps->round_shortest && v->is_money()) {
+        // Maps that write a float's shortest digits show up to 17 of them, which read as an
+        // amount that the mask may not round exactly (16 whole digits through "0.00"): the
+        // float nearest to it writes the text.
+        const Number f(to_float(*v));
+        if (check_text(text, begin, end, f, code, m, pl, strict).ok) {
+          check.ok = true;
+          v = f;
+        }
+      }
       if (!check.ok) {
         if (builder.clamped_) {
           f = {begin, "the value is beyond the range of a float", true};

@@ -234,7 +234,7 @@ void write_8_reversed(std::uint32_t v, char* out) {
 
 }  // namespace
 
-bool shortest_multiple(double a, int k, int shift, std::uint64_t& n) {
+bool shortest_multiple(double a, int k, int shift, std::uint64_t limit, std::uint64_t& n) {
   const GeneratedDigits g = generate_digits(a, 0);
   if (g.point == special_position) return false;
   if (g.point == zero_position) {
@@ -243,7 +243,7 @@ bool shortest_multiple(double a, int k, int shift, std::uint64_t& n) {
   }
   // a = 0.d1…dl × 10^point; times 10^(shift + k), the first w digits are whole.
   const int w = g.point + shift + k;
-  if (w > 15) return false;
+  if (w > 18) return false;
   std::uint64_t whole = 0;
   for (int i = 0; i < w; ++i) whole = whole * 10 + (i < g.length ? g.digits[i] - '0' : 0);
   // The digits cut off: above, at or below one half of the last whole unit.
@@ -254,7 +254,7 @@ bool shortest_multiple(double a, int k, int shift, std::uint64_t& n) {
     up = first > '5' || (first == '5' && (more || whole % 2 != 0));
   }
   whole += up;
-  if (whole >= 1000000000000000) return false;
+  if (whole >= limit) return false;
   n = whole;
   return true;
 }

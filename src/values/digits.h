@@ -80,8 +80,8 @@ int write_digits_reversed(std::uint64_t n, char* out);
 // the rounding a reader of the float's text does, where rounding the binary value may fall on
 // the other side of a tie. 39023.895 is stored just below it: k = 2 gives 3902390, where the
 // float's own value rounds to 3902389. k ≤ 22. False, with n unchanged, when the multiple is
-// 10^15 or more, and for infinity and NaN.
-bool shortest_multiple(double a, int k, int shift, std::uint64_t& n);
+// `limit` or more (at most 10^18), and for infinity and NaN.
+bool shortest_multiple(double a, int k, int shift, std::uint64_t limit, std::uint64_t& n);
 
 // split_float_into with a fresh record.
 SplitRecord split_float(double number, int exp, int figures);

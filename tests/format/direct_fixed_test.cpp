@@ -36,8 +36,11 @@ Number random_value(Rng& r) {
     case 11: {  // decimal ties at the second to fifth fraction digit, read from their text: the
                 // float lies just above or below the tie (39023.895)
       const int places = 2 + static_cast<int>(r.next() % 4);
-      std::string text = std::to_string(r.next() % 10000000) + "." + std::to_string(r.next() % 10) +
-                         std::string(static_cast<std::size_t>(places - 2), '0') + "5";
+      std::string text = std::to_string(r.next() % 10000000);
+      text += '.';
+      text += static_cast<char>('0' + r.next() % 10);
+      text.append(static_cast<std::size_t>(places - 2), '0');
+      text += '5';
       double v = 0;
       std::from_chars(text.data(), text.data() + text.size(), v);
       return Number(sign * v);
@@ -54,7 +57,8 @@ Number random_value(Rng& r) {
       std::string text = sign < 0 ? "-" : "";
       const int digits = 1 + static_cast<int>(r.next() % 40);
       for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + r.next() % 10);
-      text += "e" + std::to_string(static_cast<int>(r.next() % 60) - 30);
+      text += 'e';
+      text += std::to_string(static_cast<int>(r.next() % 60) - 30);
       return Number(maskfmt::Decimal::parse(text));
     }
     case 10: {  // halves and quarters at the fraction figures and at the 15th digit

@@ -549,10 +549,24 @@ TEST(PackRules, AFloatRoundsAsItsShortestTextReads) {
       {"en-VC", "pct", -71299.725, "-7,129,972%"},  // scaled as decimal digits, then a tie
       {"en", "# ##0.%", -71299.725, "-7,129,973%"},
       {"de-CH", "0.00", 0.125, "0.12"},  // a tie of the float itself, as before
+      // All of the shortest digits (up to 17), where the built-in locales keep 15.
+      {"de-CH", "dec", 6752177099999.999, "6\u2019752\u2019177\u2019099\u2019999.999"},
+      {"en", "dec", 6752177099999.999, "6,752,177,100,000"},
+      {"de-CH", "std", 66536017000000.01, "CHF\u00A066\u2019536\u2019017\u2019000\u2019000.01"},
+      {"de-CH", "0.0", 3728607610656164.0, "3728607610656164.0"},
+      {"de-CH", "0.00", 0.30000000000000004, "0.30"},
+      {"de-CH", "0.0000000000000000000", 0.30000000000000004, "0.3000000000000000400"},
+      {"de-CH", "0.", 1.2345678901234566e25, "12345678901234566000000000"},
+      {"en-VC", "pct", 69347051000000.01, "6,934,705,100,000,001%"},
   };
+  maskfmt::ParseOptions strict;
+  strict.strict = true;
   for (const Case& c : cases) {
-    EXPECT_EQ(maskfmt::format(Number(c.value), c.mask_or_name, c.tag), c.want)
-        << c.tag << " " << c.mask_or_name << " " << c.value;
+    const std::string text = maskfmt::format(Number(c.value), c.mask_or_name, c.tag);
+    EXPECT_EQ(text, c.want) << c.tag << " " << c.mask_or_name << " " << c.value;
+    // The text reads back to a value that writes it again.
+    const Number back = maskfmt::parse(text, c.mask_or_name, c.tag, strict);
+    EXPECT_EQ(maskfmt::format(back, c.mask_or_name, c.tag), text) << c.tag << " " << text;
   }
 }
 
