@@ -81,7 +81,7 @@ int main() {
       // and accounting brackets after a bidi mark.
       "en-CH", "it-CH", "luy", "fy", "es-CL", "es-PY", "lo", "fa-AF", "pt-CV"};
   const char* const formats[] = {"dec", "pct", "std", "acct"};
-  const double values[] = {0, 1234.5, -1234567.891, 0.256, 1000000};
+  const double values[] = {0, 1234.5, -1234567.891, 0.256, 1000000, -0.001};
   int same = 0, differ = 0, unread = 0;
   // Every text ours writes through a named format reads back to a value that writes it again.
   const auto read_back = [&unread](const maskfmt::Locale& locale, const char* tag,

@@ -361,6 +361,17 @@ def bcp47(locale_id):
     return locale_id.replace("_", "-")
 
 
+def without_drafts(tree):
+    """The tree without the data that CLDR has not confirmed (draft "unconfirmed" or
+    "provisional"): a locale uses contributed and approved data only, and inherits the rest,
+    as CLDR's data is applied by default."""
+    for parent in list(tree.iter()):
+        for child in list(parent):
+            if child.get("draft") in ("unconfirmed", "provisional"):
+                parent.remove(child)
+    return tree
+
+
 def locale_own_data(tree):
     """The data a main/ file states itself, as a flat dict (None for a file without numbers)."""
     data = {}
@@ -609,7 +620,7 @@ def write_pack(common, pack_path):
             return resolved[locale_id]
         parent = parent_of(locale_id)
         base = dict(resolve(parent)) if parent else {}
-        tree = parse(os.path.join(main_dir, locale_id + ".xml"))
+        tree = without_drafts(parse(os.path.join(main_dir, locale_id + ".xml")))
         own = locale_own_data(tree)
         data = dict(base)
         # Patterns become masks here; a locale that states a symbol only for a numbering system

@@ -19,7 +19,6 @@ CASES = [
     (-5, "std", "de-CH", "CHF-5.00"),
     (5, "std", "de-CH", f"CHF{NBSP}5.00"),
     (Decimal("-1234.5"), "std", "de-CH", "CHF-1’234.50"),
-    (-0.001, "std", "de-CH", f"CHF{NBSP}0.00"),  # rounds to zero: no minus, no negative mask
     (Money("-1234.5", "EUR"), "std", "de-CH", "EUR-1’234.50"),
     # ja: the digits of the currency formatted, not of JPY.
     (Money("1234.5", "EUR"), "std", "ja", "€1,234.50"),
@@ -44,8 +43,22 @@ def test_named_format_resolves_per_value(value, name, locale, expected):
     assert maskfmt.parse([expected], name, locale, strict=True) == [back]
 
 
+def test_a_negative_value_rounded_to_zero_keeps_its_minus():
+    # As ICU writes CLDR's formats: -0.001 and -0.0 show "CHF-0.00" through the negative mask.
+    for value in (-0.001, -0.0, Money("-0.001", "CHF")):
+        assert maskfmt.format(value, "std", "de-CH") == "CHF-0.00"
+        assert maskfmt.format([value], "std", "de-CH") == ["CHF-0.00"]
+    assert list(maskfmt.format(np.array([-0.0, 0.0]), "std", "de-CH")) == ["CHF-0.00", f"CHF{NBSP}0.00"]
+    assert maskfmt.format(-0.0001, "dec", "de-CH") == "-0"
+    # The built-in locales write such a zero without a sign.
+    assert maskfmt.format(-0.001, "std", "de") == "0,00\u00a0€"
+    # Read back strictly it is an amount of zero (a Money of zero has no sign).
+    assert maskfmt.parse("CHF-0.00", "std", "de-CH", strict=True) == Money("0", "CHF")
+    assert maskfmt.parse("-0", "dec", "de-CH", strict=True) == 0
+
+
 def test_columns_mix_signs_and_currencies():
-    texts = [f"CHF{NBSP}5.00", "CHF-5.00", f"CHF{NBSP}0.00", None]
+    texts = [f"CHF{NBSP}5.00", "CHF-5.00", "CHF-0.00", None]
     assert maskfmt.format([5, -5, -0.001, None], "std", "de-CH") == texts
     assert list(maskfmt.format(np.array([5.0, -5.0, -0.001]), "std", "de-CH")) == texts[:3]
     assert list(maskfmt.format(np.array([5, -5], dtype=np.int64), "std", "de-CH")) == texts[:2]

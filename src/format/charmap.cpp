@@ -158,6 +158,8 @@ void fill_maps(CharMaps& m, const LocaleData& data) {
   m.currency_spacing = data.currency_spacing;
   m.resolve();
   m.min_grouping = data.min_grouping;
+  m.signed_zero = data.signed_zero;
+  m.unnamed_currency_code = data.unnamed_currency_code;
   if (m.min_grouping > 1) m.ungrouped = ungrouped_copy(m);
   for (const LocaleData::CurrencySeparators& seps : data.currency_separators) {
     auto variant = std::make_shared<CharMaps>(m);
@@ -343,6 +345,22 @@ std::optional<std::string_view> currency_name_form(const CurrencyEntry& entry,
   return text;
 }
 
+const CurrencyEntry* currency_entry(const CharMaps& maps, std::string_view code) {
+  const CurrencyEntry* entry =
+      maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
+  if (entry != nullptr || !maps.unnamed_currency_code) return entry;
+  // Entries without names, one per code of the currency list, made once.
+  static const std::array<CurrencyEntry, currency_count + 1> bare = [] {
+    std::array<CurrencyEntry, currency_count + 1> entries{};
+    for (int i = 1; i <= currency_count; ++i) {
+      std::memcpy(entries[static_cast<std::size_t>(i)].code_, currency_code(i).data(), 3);
+    }
+    return entries;
+  }();
+  const int index = currency_index(code);
+  return index == 0 ? nullptr : &bare[static_cast<std::size_t>(index)];
+}
+
 std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuery& query) {
   if (size > 4) size = 4;  // a longer run shows the full name, the longest form there is
   if (maps.fixed_currency) return maps.fixed_texts[size - 1];
@@ -359,7 +377,7 @@ std::string_view get_currency(const CharMaps& maps, int size, const CurrencyQuer
       std::memcmp(query.code.data(), last.code, 3) == 0) {
     entry = last.entry;
   } else {
-    entry = maps.currency_names != nullptr ? maps.currency_names->find(query.code) : nullptr;
+    entry = currency_entry(maps, query.code);
     if (entry != nullptr && query.code.size() == 3) {
       last.maps = &maps;
       std::memcpy(last.code, query.code.data(), 3);

@@ -89,6 +89,12 @@ struct CharMaps {
   // The parser's marked maps: literal text is written with each 0xFF byte doubled, so that it
   // can never be taken for a marker (see format/parse.h).
   bool escape_literals = false;
+  // A negative value that rounds to zero shows its minus (see LocaleData::signed_zero); without
+  // it such a value is the zero it shows, with no sign.
+  bool signed_zero = false;
+  // A currency without an entry in currency_names shows its ISO code (see currency_entry);
+  // without it, formatting such a currency fails.
+  bool unnamed_currency_code = false;
 
   // Minimum grouping (locales of the pack): a number with fewer whole digits than the first
   // group size plus min_grouping is written through `ungrouped`, the same maps without group
@@ -187,6 +193,11 @@ std::optional<Plural> plural_category(const CharMaps& maps, const CurrencyQuery&
 // an entry without any name form.
 std::optional<std::string_view> currency_name_form(const CurrencyEntry& entry,
                                                    std::optional<Plural> category);
+
+// The names of a currency in the maps' locale; none when the locale has none for it. Maps that
+// show the code of an unnamed currency give an entry without names for every code of the
+// currency list, whose every text is the code.
+const CurrencyEntry* currency_entry(const CharMaps& maps, std::string_view code);
 
 // The choice behind get_currency, for one currency entry and a run of size 1 to 4: the plural
 // category picks the full name's form (none: the general form). Formatting and parsing both

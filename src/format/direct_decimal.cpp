@@ -66,7 +66,7 @@ bool write_direct_fixed_decimal(const Decimal& value, const MaskAnalysis& m, con
   }
   bool zero = true;
   for (int i = 0; i < total && zero; ++i) zero = v[i] == '0';
-  const bool negative = value.negative && !zero;
+  const bool negative = value.negative && (!zero || maps.signed_zero);
 
   // The fraction: shown up to its last nonzero digit and at least the required ones.
   char f[24 + 16];

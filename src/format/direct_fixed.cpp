@@ -135,7 +135,9 @@ inline std::uint64_t round_even(double q) {
       } else {
         whole = divide_pow10(n, k, frac);
       }
-      write_fixed_parts(whole, frac, k, x < 0 && n != 0, m, maps, currency, out);
+      // A rounded zero shows no sign unless the maps keep it (-0.0 included).
+      write_fixed_parts(whole, frac, k, std::signbit(x) && (n != 0 || maps.signed_zero), m, maps,
+                        currency, out);
       return true;
     }
     v = static_cast<double>(round_even(q)) / m.fixed_reciprocal;
@@ -250,7 +252,8 @@ bool write_direct_fixed(const Number& value, const MaskAnalysis& m, const CharMa
       const std::string_view code = money.currency != 0 ? money.code() : maps.default_currency;
       std::uint64_t frac;
       const std::uint64_t whole = divide_pow10(n, k, frac);
-      write_fixed_parts(whole, frac, k, money.negative && n != 0, m, maps, code, out);
+      write_fixed_parts(whole, frac, k, money.negative && (n != 0 || maps.signed_zero), m, maps,
+                        code, out);
       return true;
     }
     default:

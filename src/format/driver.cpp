@@ -187,6 +187,23 @@ Money round_money(const Money& x, const Money& period) {
   return m;
 }
 
+// Whether a value carries a minus of its own, which a zero it rounds to keeps where the maps
+// want it (CharMaps::signed_zero): a negative integer, amount or decimal, or a float or percent
+// whose sign bit is set (-0.0 too); never not-a-number.
+bool has_minus(const Number& value, const Decimal* dec) {
+  if (dec != nullptr) return dec->negative;
+  switch (value.kind()) {
+    case NumberKind::integer:
+      return value.integer_negative();
+    case NumberKind::money:
+      return value.money().negative;
+    case NumberKind::decimal:
+      return value.decimal().negative;
+    default:
+      return std::signbit(value.real()) && !std::isnan(value.real());
+  }
+}
+
 void set_char(std::string& s, char c) {
   if (s.size() == 1) {
     s[0] = c;
@@ -592,7 +609,10 @@ void run(FormatState& st, const Number& value, const Decimal* dec) {
   }
   if (!prepared) regroup(whole, m.groups_whole, m.fractional() ? max_whole : 0);
   regroup(ex, m.groups_exp, m.max[idx(Scope::exp)]);
-  // The sign shown is known once rounded: a value that rounds to zero shows none.
+  // The sign shown is known once rounded: a value that rounds to zero shows none, unless the
+  // maps keep its minus.
+  if (st.maps.signed_zero && split.sign[0] != '-' && has_minus(value, dec))
+    set_char(split.sign, '-');
   if (st.negative != nullptr && split.sign[0] == '-') {
     st.wants_negative = true;
     return;

@@ -164,7 +164,8 @@ std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::
 // category of the last full currency name written ("$$$$"), none when there is none. With a
 // negative mask (figures as the mask's), a value that shows a minus once rounded is written
 // through it instead: "$$-# ##0.00" beside "$$ # ##0.00" writes CHF-5.00 and CHF 5.00, and
-// CHF 0.00 for -0.001.
+// for -0.001 CHF-0.00 with maps that keep the minus of a zero (CharMaps::signed_zero), else
+// CHF 0.00.
 void format_number_with_mask(const Number& value, const MaskAnalysis& mask, const CharMaps& maps,
                              std::string& out, std::optional<Plural>* category = nullptr,
                              const MaskAnalysis* negative = nullptr);

@@ -2,6 +2,7 @@
 // over a base locale), its data, and formatting through it without the current locale.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -33,12 +34,14 @@ const std::string* negative_of(const LocaleData& data, std::string_view name) {
   return nullptr;
 }
 
-// Whether a value read back shows a minus: a negative amount other than zero.
-bool shows_minus(const Number& value) {
+// Whether a value read back shows a minus: a negative amount other than zero, or any negative
+// one where the maps keep the minus of a zero.
+bool shows_minus(const Number& value, const CharMaps& maps) {
   if (value.is_integer()) return value.integer_negative();
-  if (value.is_money()) return value.money().negative && !value.money().is_zero();
+  if (value.is_money())
+    return value.money().negative && (maps.signed_zero || !value.money().is_zero());
   if (value.is_decimal()) return value.decimal().negative && !value.decimal().is_zero();
-  return value.real() < 0;
+  return maps.signed_zero ? std::signbit(value.real()) : value.real() < 0;
 }
 
 }  // namespace
@@ -120,7 +123,7 @@ std::string_view named_mask(const ResolvedLocale& locale, std::string_view name,
 std::string_view written_mask(const ResolvedLocale& locale, std::string_view name,
                               const Number& value) {
   const NamedMasks masks = named_masks(locale, name, value);
-  return !masks.negative.empty() && shows_minus(value) ? masks.negative : masks.mask;
+  return !masks.negative.empty() && shows_minus(value, locale.maps) ? masks.negative : masks.mask;
 }
 
 std::vector<std::string> named_mask_variants(const ResolvedLocale& locale, std::string_view name) {

@@ -195,7 +195,7 @@ void fill_currencies(ParseLocale& pl) {
       codes.emplace_back(maps.default_currency, 0);
     }
     for (const auto& [code, index] : codes) {
-      if (maps.currency_names->find(code) == nullptr) continue;
+      if (currency_entry(maps, code) == nullptr) continue;
       for (int size = 1; size <= 3; ++size) add(size, currency_text(pl, size, code), index);
       for (std::string_view form : currency_name_forms(pl, code)) add(4, form, index);
     }
@@ -260,8 +260,7 @@ std::string_view currency_text(const ParseLocale& pl, int size, std::string_view
   const CharMaps& maps = *pl.maps;
   if (size > 4) size = 4;
   if (maps.fixed_currency) return maps.fixed_texts[static_cast<std::size_t>(size - 1)];
-  const CurrencyEntry* entry =
-      maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
+  const CurrencyEntry* entry = currency_entry(maps, code);
   if (entry == nullptr) return {};
   return currency_text_of(*entry, size, std::nullopt);
 }
@@ -270,8 +269,7 @@ std::string_view currency_name_text(const ParseLocale& pl, std::string_view code
                                     std::optional<Plural> category) {
   const CharMaps& maps = *pl.maps;
   if (maps.fixed_currency) return maps.fixed_texts[3];
-  const CurrencyEntry* entry =
-      maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
+  const CurrencyEntry* entry = currency_entry(maps, code);
   if (entry == nullptr) return {};
   return currency_text_of(*entry, 4, category);
 }
@@ -283,8 +281,7 @@ std::vector<std::string_view> currency_name_forms(const ParseLocale& pl, std::st
     forms.push_back(maps.fixed_texts[3]);
     return forms;
   }
-  const CurrencyEntry* entry =
-      maps.currency_names != nullptr ? maps.currency_names->find(code) : nullptr;
+  const CurrencyEntry* entry = currency_entry(maps, code);
   if (entry == nullptr) return forms;
   for (CurrencyKey k : {CurrencyKey::zero, CurrencyKey::one, CurrencyKey::two, CurrencyKey::few,
                         CurrencyKey::many, CurrencyKey::other, CurrencyKey::name}) {

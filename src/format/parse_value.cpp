@@ -159,14 +159,17 @@ std::optional<Number> ValueBuilder::number(std::string* digits, bool negative, b
   const bool fixed = m_.fractional() && m_.got_exp == 0;
   const long long magnitude = static_cast<long long>(d.size()) + scale;  // digits before point
   if (d.empty()) {
-    // Zero: the same kinds as any other value, never negative.
+    // Zero: the same kinds as any other value, negative only where the maps write the minus
+    // of a zero (then an integer zero reads as the float -0.0, which writes it).
+    const bool minus = negative && pl_.maps->signed_zero;
     if (money_mask || (fixed && m_.max[idx(Scope::frac)] != 0)) {
       Money zero;
       zero.currency = currency;
+      zero.negative = minus;
       return Number(zero);
     }
-    if (fixed) return Number(std::int32_t{0});
-    return Number(0.0);
+    if (fixed && !minus) return Number(std::int32_t{0});
+    return Number(minus ? -0.0 : 0.0);
   }
   if (fixed && !money_mask && m_.max[idx(Scope::frac)] == 0 && scale >= 0 && magnitude <= 10) {
     long long v = 0;
@@ -238,8 +241,8 @@ std::optional<Number> below_decade(const Number& v, const MaskAnalysis& m, long 
   const double f = to_float(v);
   if (f == 0 && m.got_exp != 0 && shown_exp != 0 && shown_exp >= -323 && shown_exp <= 308) {
     // Zero with an exponent: what a value of that decade shows when it rounds to zero (35
-    // through "9E0" shows "0E1").
-    return Number(std::pow(10.0, static_cast<double>(shown_exp)));
+    // through "9E0" shows "0E1"), with the minus of a negative zero.
+    return Number(std::copysign(std::pow(10.0, static_cast<double>(shown_exp)), f));
   }
   if (!std::isfinite(f) || f == 0) return std::nullopt;
   const std::optional<int> e = exponent_of(f);

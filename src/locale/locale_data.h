@@ -54,6 +54,13 @@ struct LocaleData {
   // The fewest whole digits beyond the first group for a group separator to show: 2 writes
   // 1234 but 12,345 (es); 1 groups from 1,234 on.
   int min_grouping = 1;
+  // A negative value that rounds to zero keeps its minus ("CHF-0.00" for -0.001), as CLDR's
+  // formats are applied beyond the built-in locales; the built-in ones write such a zero
+  // without a sign.
+  bool signed_zero = false;
+  // A currency that the locale names nowhere shows its ISO code, as CLDR's names fall back to
+  // it (lrc writes IRR); the built-in locales refuse to write it.
+  bool unnamed_currency_code = false;
   // The text between a currency text that ends (or begins) with a letter and a digit next to
   // it ("EUR 1,234.50"); empty for none.
   std::string currency_spacing;

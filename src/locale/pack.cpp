@@ -423,6 +423,8 @@ LocaleData LocalePack::load(std::string_view tag) const {
   const CurrencyFraction fr = fraction(d.currency);
   const std::string mingroup = scalar("mingroup", "1");
   d.min_grouping = std::clamp(small_int(mingroup), 1, 4);
+  d.signed_zero = true;
+  d.unnamed_currency_code = true;
   d.currency_spacing = scalar("spacing", "");
   // A currency with a pattern of its own (pt-CV's CVE: "#,##0.00 ¤" with "$" as its decimal
   // sign) is written through that pattern and its separators in every money format, and the

@@ -126,7 +126,7 @@ TEST(Column, NamedFormatsResolvePerValueAsLocaleFormatDoes) {
   const Locale ja = Locale::get("ja");
   const double doubles[] = {5, -5, -0.001};
   EXPECT_EQ(texts_of(maskfmt::format_column(doubles, "std", ch)),
-            (std::vector<std::string>{"CHF\u00A05.00", "CHF-5.00", "CHF\u00A00.00"}));
+            (std::vector<std::string>{"CHF\u00A05.00", "CHF-5.00", "CHF-0.00"}));
   const std::int64_t ints[] = {-7, 7};
   EXPECT_EQ(texts_of(maskfmt::format_column(ints, "std", ch)),
             (std::vector<std::string>{"CHF-7.00", "CHF\u00A07.00"}));

@@ -77,10 +77,11 @@ struct Tally {
   int failures = 0;
 };
 
-// Checks one text; returns false on a failure (reported).
+// Checks one text; returns false on a failure (reported). In the locales of the pack a
+// negative value that rounds to zero keeps its minus.
 void check_round_trip(const Number& x, const std::string& mask,
                       const maskfmt::engine::MaskAnalysis& analysis, const char* locale,
-                      Tally& tally) {
+                      Tally& tally, bool signed_zero = false) {
   std::string t;
   try {
     t = maskfmt::format_number_with_mask(x, mask, locale);
@@ -194,8 +195,8 @@ void check_round_trip(const Number& x, const std::string& mask,
     try {
       const Money period = maskfmt::to_money(analysis.fixed_period);
       const Money rounded = maskfmt::round_even_to(x.money(), period);
-      if (rounded.units != y.money().units ||
-          (rounded.negative && !rounded.is_zero()) != y.money().negative) {
+      const bool minus = rounded.is_zero() ? signed_zero && x.money().negative : rounded.negative;
+      if (rounded.units != y.money().units || minus != y.money().negative) {
         fail("reads as " + show(y) + ", the rounded amount is " + rounded.text());
       }
     } catch (const maskfmt::Error&) {
@@ -256,7 +257,7 @@ TEST(ParseRoundTrip, EveryMaskOfTheTestListInPackLocales) {
          {"de-CH", "es-MX", "en-CA", "pl", "ee", "fa", "hi-IN", "ja", "sr-Latn"}) {
       Rng rng{0xACC00000u + mi * 37u + static_cast<std::uint64_t>(locale[1])};
       for (int i = 0; i < 8; ++i)
-        check_round_trip(random_value(rng), mask, analysis, locale, tally);
+        check_round_trip(random_value(rng), mask, analysis, locale, tally, true);
     }
   }
   EXPECT_EQ(tally.failures, 0);

@@ -469,8 +469,18 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
       {"de-CH", "std", Number(maskfmt::Money(-123450000, "EUR")), "EUR-1\u2019234.50"},
       {"de-CH", "std", Number(maskfmt::Money(-123450000, "JPY")), "\u00A5-1\u2019234"},
       {"de-CH", "cash", Number(-1234.567), "CHF-1\u2019234.55"},
-      // A value that rounds to zero shows no minus, so the positive mask writes it.
-      {"de-CH", "std", Number(-0.001), "CHF\u00A00.00"},
+      // A negative value that rounds to zero keeps its minus (-0.0 too): the negative mask.
+      {"de-CH", "std", Number(-0.001), "CHF-0.00"},
+      {"de-CH", "std", Number(-0.0), "CHF-0.00"},
+      {"de-CH", "std", Number(maskfmt::Money(-100, "CHF")), "CHF-0.00"},
+      {"de-CH", "std", Number::from_decimal("-0.004"), "CHF-0.00"},
+      {"de-CH", "acct", Number(-0.001), "-0.00\u00A0CHF"},
+      {"de-CH", "dec", Number(-0.0001), "-0"},
+      {"de-CH", "pct", Number(-0.00001), "-0%"},
+      {"fr-CH", "acct", Number(-0.001), "(0.00\u00A0CHF)"},
+      {"fy", "std", Number(-0.001), "\u20AC\u00A00,00-"},
+      {"sv", "std", Number(-0.001), "\u22120,00\u00A0kr"},
+      {"de-CH", "std", Number(0.0), "CHF\u00A00.00"},
       {"luy", "std", Number(-5.0), "Ksh-\u00A05.00"},    // ¤-\u00A0#,##0.00
       {"fy", "std", Number(-5.0), "\u20AC\u00A05,00-"},  // ¤ #,##0.00-
       {"nl", "std", Number(-5.0), "\u20AC\u00A0-5,00"},  // ¤ -#,##0.00
@@ -482,8 +492,71 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
     EXPECT_EQ(Locale::get(c.tag).format(c.value, c.name), c.want) << c.tag << " " << c.name;
     EXPECT_EQ(maskfmt::format(c.value, c.name, c.tag), c.want) << c.tag << " " << c.name;
   }
-  // The built-in de keeps its one mask for both signs.
+  // The built-in de keeps its one mask for both signs, and writes a rounded zero unsigned.
   EXPECT_EQ(Locale::get("de").format(Number(-5.0), "std"), "-5,00\u00A0\u20AC");
+  EXPECT_EQ(Locale::get("de").format(Number(-0.001), "std"), "0,00\u00A0\u20AC");
+}
+
+TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
+  // Through masks too, and read back in both modes to a zero that writes the same text: a float
+  // -0.0, or an amount of zero whose sign flag format honours.
+  struct Case {
+    const char* tag;
+    const char* mask_or_name;
+    Number value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"de-CH", "0.0", Number(-0.01), "-0.0"},
+      {"de-CH", "# ##0.", Number(-0.4), "-0"},
+      {"de-CH", "0.0E0", Number(-0.0), "-0.0E0"},
+      {"de-CH", "0.00", Number::from_decimal("-0.004"), "-0.00"},
+      {"de-CH", "$$$ 0.00", Number(maskfmt::Money(-100, "EUR")), "EUR -0.00"},
+      {"de-CH", "std", Number(-0.001), "CHF-0.00"},
+      {"de-CH", "std", Number(maskfmt::Money(-100, "EUR")), "EUR-0.00"},
+      {"fr-CH", "acct", Number(-0.001), "(0.00\u00A0CHF)"},
+      {"nl", "std", Number(-0.001), "\u20AC\u00A0-0,00"},
+  };
+  maskfmt::ParseOptions strict;
+  strict.strict = true;
+  for (const Case& c : cases) {
+    const std::string text = maskfmt::format(c.value, c.mask_or_name, c.tag);
+    EXPECT_EQ(text, c.want) << c.tag << " " << c.mask_or_name;
+    for (const maskfmt::ParseOptions& options : {maskfmt::ParseOptions{}, strict}) {
+      const Number back = maskfmt::parse(text, c.mask_or_name, c.tag, options);
+      EXPECT_EQ(maskfmt::format(back, c.mask_or_name, c.tag), text) << c.tag << " " << text;
+    }
+  }
+}
+
+TEST(PackRules, UnconfirmedDataIsLeftOut) {
+  // eo states its minus sign and nds its separators as unconfirmed drafts: the locales inherit
+  // root's, as CLDR's data is applied by default.
+  ASSERT_TRUE(std::regex_search(cldr("main/eo.xml"),
+                                std::regex("<minusSign draft=\"unconfirmed\">\u2212<")));
+  ASSERT_TRUE(
+      std::regex_search(cldr("main/nds.xml"), std::regex("<decimal draft=\"unconfirmed\">,<")));
+  EXPECT_EQ(Locale::get("eo").format(Number(-1.5), "dec"), "-1,5");
+  EXPECT_EQ(Locale::get("nds").format(Number(1234.5), "dec"), "1,234.5");
+}
+
+TEST(PackRules, ACurrencyWithoutNamesShowsItsCode) {
+  // CLDR names IRR nowhere in lrc (nor in root): its own currency shows the ISO code in every
+  // run size and reads back, as does an amount in a currency no locale names.
+  const Locale lrc = Locale::get("lrc");
+  ASSERT_EQ(lrc.currency(), "IRR");
+  const std::string text = lrc.format(Number(1234.5), "std");
+  EXPECT_EQ(text, "IRR\u00A0\u06F1\u066C\u06F2\u06F3\u06F4");
+  maskfmt::ParseOptions strict;
+  strict.strict = true;
+  EXPECT_EQ(lrc.format(maskfmt::parse(text, "std", "lrc", strict), "std"), text);
+  const Number btc(maskfmt::Money::parse("BTC$12.5"));
+  for (const char* mask : {"$ 0.00", "$$ 0.00", "$$$ 0.00", "$$$$ 0.00"}) {
+    EXPECT_EQ(Locale::get("de-CH").format(btc, mask), "BTC 12.50") << mask;
+    EXPECT_EQ(maskfmt::parse("BTC 12.50", mask, "de-CH", strict), btc) << mask;
+  }
+  // The built-in locales refuse a currency they have no names for.
+  EXPECT_THROW(Locale::get("en").format(btc, "$$ 0.00"), maskfmt::Error);
 }
 
 TEST(PackRules, AccountingFormatOfArabDigitsIsTheirStandardOne) {
