@@ -19,7 +19,8 @@
 // taken again by Locale::get) and at most max_defined locales are registered; past that, new
 // overrides are only checked (define refuses the used tag after building the locale).
 // Seeds: the empty decimal and group signs that once broke parsing, separators equal to each
-// other, digits as symbols, private-use literals, regrouped money formats.
+// other, digits as symbols, private-use literals, regrouped money formats, a text of about 1200
+// grouped digits that once read back in time of the square of its length.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

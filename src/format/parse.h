@@ -68,6 +68,11 @@ struct ParseLocale {
   std::array<bool, 3> blank_group{};
   // Whether the digits of a context are the ASCII digits.
   std::array<bool, 3> ascii_digits{};
+  // Where a context's own ten digits are texts of one length that differ only in their last
+  // byte (as the digits of the numbering systems do): that length, and the digit each last
+  // byte ends (-1 for none), so that a digit is found with one lookup. 0 for other digits.
+  std::array<int, 3> digit_size{};
+  std::array<std::array<std::int8_t, 256>, 3> digit_of_last{};
   // Currency texts by run size 1 to 4, sorted by their bytes; first[size][b] is the first text
   // whose first byte is b (texts with b run up to first[size][b + 1]).
   std::array<std::vector<CurrencyText>, 4> currency;

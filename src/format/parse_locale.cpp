@@ -64,6 +64,26 @@ void add_accepted(std::vector<std::string>& list, std::string text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(std::move(text));
 }
 
+// The digit of each last byte, where the own digits of context c are alike (see ParseLocale).
+void fill_digit_index(ParseLocale& pl, int c) {
+  std::array<std::int8_t, 256>& of_last = pl.digit_of_last[c];
+  of_last.fill(-1);
+  pl.digit_size[c] = 0;
+  const auto& accepted = pl.accepted[c];
+  if (accepted[0].empty()) return;
+  const std::string& zero = accepted[0][0];
+  const std::size_t size = zero.size();
+  for (int d = 0; d <= 9; ++d) {
+    if (accepted[d].empty()) return;
+    const std::string& own = accepted[d][0];
+    if (own.size() != size || own.compare(0, size - 1, zero, 0, size - 1) != 0) return;
+    std::int8_t& slot = of_last[static_cast<unsigned char>(own.back())];
+    if (slot >= 0) return;
+    slot = static_cast<std::int8_t>(d);
+  }
+  pl.digit_size[c] = static_cast<int>(size);
+}
+
 void fill_accepted(ParseLocale& pl) {
   const CharMaps& maps = *pl.maps;
   for (int c = 0; c < 3; ++c) {
@@ -114,6 +134,7 @@ void fill_accepted(ParseLocale& pl) {
       pl.ascii_digits[c] =
           pl.ascii_digits[c] && pl.accepted[c][d][0] == std::string(1, static_cast<char>('0' + d));
     }
+    fill_digit_index(pl, c);
   }
 }
 

@@ -6,8 +6,7 @@
 
 namespace maskfmt::engine {
 
-void Matcher::expect(std::uint32_t pos, std::uint32_t tok) {
-  if (pos < furthest_) return;
+void Matcher::expect_here(std::uint32_t pos, std::uint32_t tok) {
   if (pos > furthest_) {
     furthest_ = pos;
     expected_.clear();
@@ -62,6 +61,37 @@ std::optional<std::uint32_t> Matcher::match_lit(std::uint32_t pos, std::string_v
     ++i;
   }
   return static_cast<std::uint32_t>(p);
+}
+
+// A digit run may be tried from every position of a run before it that is tried at every
+// length (in ar the decimal separator starts with the digits' first byte, so the whole run is).
+// Scanned to its end from each of them, with each of its lengths an alternative, it would read
+// the same bytes and try the same alternatives again, a cost of the square of the run's length.
+// The runs of one token from any two positions of one chain of units are the same from where
+// they meet; where the token failed before (the failure memo), every run from there and what
+// follows it has been tried, and what the scan past it would note as expected has been noted.
+// The scan stops there, and the alternatives are the shorter runs.
+void Matcher::push_long_run(std::uint32_t tok, std::uint32_t pos, std::uint32_t first) {
+  const Token& t = tokens_[tok];
+  const int c = static_cast<int>(t.ctx);
+  std::uint32_t p = pos;
+  bool tried_on = false;
+  if (t.all_lengths) add(pos);
+  while (const int len = run_unit_at(p, t, c)) {
+    p += static_cast<std::uint32_t>(len);
+    if (failed(tok, p, 0)) {
+      tried_on = true;
+      break;
+    }
+    if (t.all_lengths) add(p);
+  }
+  scanned_ += p - pos;
+  if (!tried_on) expect(p, tok);
+  if (t.all_lengths) {
+    std::reverse(alts_.begin() + first, alts_.end());  // the longest run first
+  } else if (!tried_on) {
+    add(p);
+  }
 }
 
 void Matcher::push(std::uint32_t tok, std::uint32_t pos) {
@@ -142,6 +172,10 @@ void Matcher::push(std::uint32_t tok, std::uint32_t pos) {
       if (alts_.size() == first) expect(pos, tok);
       break;
     case Op::run: {
+      if (end_ - pos >= long_run && memo_used_) {
+        push_long_run(tok, pos, first);
+        break;
+      }
       std::size_t p = pos;
       if (t.all_lengths) add(pos);
       for (;;) {

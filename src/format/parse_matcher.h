@@ -16,9 +16,13 @@
 
 namespace maskfmt::engine {
 
-// The matcher gives up after this many tries of alternatives (only crafted texts with masks
-// full of literal digits get near it).
+// The matcher gives up after this many tries of alternatives plus bytes scanned by the digit
+// runs (only crafted texts with masks full of literal digits get near it).
 inline constexpr std::uint64_t max_tries = 20'000'000;
+
+// A digit run tried where this many bytes or more are left stops where the same token failed
+// before (see Matcher::push_long_run); a shorter one is scanned to its end each time.
+inline constexpr std::uint32_t long_run = 64;
 
 // What an alternative captured: a sign, a currency text, a special value, or nothing.
 enum class Capture : std::uint8_t { none, plus, minus, currency, nan, inf };
@@ -86,7 +90,7 @@ class Matcher {
     const auto ntok = static_cast<std::uint32_t>(tokens_.size());
     const std::uint64_t states = static_cast<std::uint64_t>(ntok + 1) * (end_ + 1);
     const bool memo_ok = states <= (std::uint64_t{1} << 27);
-    std::uint64_t tries = 0;
+    std::uint64_t tries = 0;  // kept in tries_ when the search ends
     push(0, static_cast<std::uint32_t>(begin));
     while (!frames_.empty()) {
       Frame& top = frames_.back();
@@ -99,7 +103,10 @@ class Matcher {
         if (below && !frames_.empty()) frames_.back().success_below = true;
         continue;
       }
-      if (++tries + scanned_ > max_tries) return false;
+      if (++tries + scanned_ > max_tries) {
+        tries_ = tries;
+        return false;
+      }
       const Alt alt = alts_[top.next++];
       events_.resize(top.events);
       const Token& t = tokens_[top.tok];
@@ -110,7 +117,10 @@ class Matcher {
       if (next_tok == ntok) {
         if (alt.end == end_) {
           top.success_below = true;
-          if (found(events_)) return true;
+          if (found(events_)) {
+            tries_ = tries;
+            return true;
+          }
         } else {
           expect(alt.end, end_of_text);
         }
@@ -119,10 +129,13 @@ class Matcher {
       if (memo_ok && failed(next_tok, alt.end, states)) continue;
       push(next_tok, alt.end);
     }
+    tries_ = tries;
     return true;
   }
 
   std::size_t furthest() const { return furthest_; }
+  // The work of the search that ended: alternatives tried and bytes the digit runs scanned.
+  std::uint64_t work() const { return tries_ + scanned_; }
   const std::vector<std::uint32_t>& expected() const { return expected_; }
 
   // The length of a digit of the context at pos (0 for none) and its value.
@@ -132,6 +145,18 @@ class Matcher {
     if (b >= '0' && b <= '9' && c != static_cast<int>(Context::superscript)) {
       value = b - '0';
       return 1;
+    }
+    if (const int size = pl_.digit_size[c]; size > 0) {
+      // Digits alike but for their last byte: that byte names the only digit that may be here.
+      if (static_cast<std::size_t>(size) > end_ - pos) return 0;
+      const int d = pl_.digit_of_last[c][static_cast<unsigned char>(text_[pos + size - 1])];
+      if (d < 0) return 0;
+      const std::string& own = pl_.accepted[c][d][0];
+      for (int k = 0; k + 1 < size; ++k) {
+        if (text_[pos + k] != own[k]) return 0;
+      }
+      value = d;
+      return size;
     }
     for (int d = 0; d <= 9; ++d) {
       const std::string& own = pl_.accepted[c][d][0];
@@ -164,7 +189,11 @@ class Matcher {
     return !s.empty() && s.size() <= end_ - pos && text_.compare(pos, s.size(), s) == 0;
   }
 
-  void expect(std::uint32_t pos, std::uint32_t tok);
+  // Notes what was expected at pos, when no failure reached further.
+  void expect(std::uint32_t pos, std::uint32_t tok) {
+    if (pos >= furthest_) expect_here(pos, tok);
+  }
+  void expect_here(std::uint32_t pos, std::uint32_t tok);
 
   void remember_failure(std::uint32_t tok, std::uint32_t pos, std::uint64_t states);
 
@@ -187,6 +216,19 @@ class Matcher {
 
   void push(std::uint32_t tok, std::uint32_t pos);
 
+  // The length of the unit of a run at pos: a digit, or the group or decimal separator where
+  // the run takes them; 0 for none.
+  int run_unit_at(std::size_t pos, const Token& t, int c) const {
+    int value;
+    int len = digit_at(pos, c, value);
+    if (len == 0 && t.groups) len = group_at(pos, c);
+    if (len == 0 && t.point) len = point_at(pos, c);
+    return len;
+  }
+
+  // The alternatives of a run token that may reach long_run bytes or more from pos.
+  void push_long_run(std::uint32_t tok, std::uint32_t pos, std::uint32_t first);
+
   std::string_view text_;
   std::uint32_t end_;
   const std::vector<Token>& tokens_;
@@ -198,6 +240,7 @@ class Matcher {
   std::vector<std::uint32_t>& expected_;
   bool memo_used_ = false;
   std::uint32_t furthest_ = 0;
+  std::uint64_t tries_ = 0;    // alternatives tried
   std::uint64_t scanned_ = 0;  // bytes the runs looked at, counted with the tries
 };
 
