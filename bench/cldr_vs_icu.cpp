@@ -3,14 +3,21 @@
 // ICU is a benchmark-only dependency; the differences are explained in docs/locales.md.
 //
 // usage: cldr_vs_icu            exit status 0; one line per difference, then a summary
+//        cldr_vs_icu --sweep N  every locale of the pack beyond the built-in ones, N seeded values
+//                               (magnitudes 10^-6 to 10^12, ties and a rounded negative zero
+//                               among them) through each of dec, pct, std and acct: one line
+//                               per locale and format that differs (its count and first value),
+//                               then a summary
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,9 +76,67 @@ std::string icu_text(const char* tag, const char* format, double value, std::str
   return out;
 }
 
+// The sweep: seeded values through every locale of the pack and its four formats; prints the
+// locale and format pairs whose texts differ, with the count and the first such value.
+int sweep(int per_format) {
+  std::uint64_t state = 20261214;
+  const auto next = [&state] {  // splitmix64
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  };
+  const char* const builtin[] = {"ar", "de", "en", "es", "fr", "ru", "zh", "quv"};
+  int same = 0, differ = 0, pairs = 0;
+  for (const std::string_view tag_view : maskfmt::Locale::available()) {
+    const std::string tag(tag_view);
+    bool is_builtin = false;
+    for (const char* b : builtin) is_builtin = is_builtin || tag == b;
+    if (is_builtin) continue;
+    const maskfmt::Locale locale = maskfmt::Locale::get(tag);
+    for (const char* format : {"dec", "pct", "std", "acct"}) {
+      int count = 0;
+      std::string first;
+      for (int i = 0; i < per_format; ++i) {
+        // Values of up to eight digits at magnitudes 10^-6 to 10^12, either sign; a few fixed
+        // ones: a tie, a negative value that rounds to zero, a float of 17 digits.
+        double value = static_cast<double>(next() % 100000000) / 1000.0 *
+                       std::pow(10.0, static_cast<int>(next() % 16) - 6);
+        if (next() % 2 != 0) value = -value;
+        const double fixed[] = {0.5, -0.0005, 39023.895, 66536017000000.01};
+        if (i < 4) value = fixed[i];
+        std::string ours;
+        try {
+          ours = locale.format(maskfmt::Number(value), format);
+        } catch (const maskfmt::Error& e) {
+          ours = "(error: " + e.message() + ")";
+        }
+        const std::string theirs = icu_text(tag.c_str(), format, value, locale.currency());
+        if (ours == theirs) {
+          ++same;
+          continue;
+        }
+        ++differ;
+        if (count++ == 0) {
+          char shown[32];
+          std::snprintf(shown, sizeof shown, "%.17g", value);
+          first = std::string(shown) + "\tours «" + ours + "»\tICU «" + theirs + "»";
+        }
+      }
+      if (count > 0) {
+        ++pairs;
+        std::printf("%s\t%s\t%d\t%s\n", tag.c_str(), format, count, first.c_str());
+      }
+    }
+  }
+  std::printf("%d texts agree, %d differ, in %d locale and format pairs\n", same, differ, pairs);
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--sweep") return sweep(std::atoi(argv[2]));
   const char* const tags[] = {
       "de-CH", "de-AT", "fr-CH", "fr-CA", "pt-BR", "pt-PT", "es-MX", "es-419", "it", "nl", "sv",
       "nb", "da", "fi", "pl", "cs", "hu", "tr", "el", "ja", "ko", "hi-IN", "en-IN", "en-GB", "bn",
