@@ -28,6 +28,14 @@ using maskfmt::LocalePack;
 using maskfmt::Number;
 using maskfmt::Plural;
 
+// A value through a mask or a named format of a locale, and the text it gives.
+struct TextCase {
+  const char* tag;
+  const char* mask_or_name;
+  Number value;
+  const char* want;
+};
+
 std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -454,14 +462,8 @@ TEST(PackRules, ExplicitNegativePatternsOfEveryLocale) {
 }
 
 TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
-  // Texts of CLDR 41's patterns as ICU 72 writes them (issue texts and pattern tables).
-  struct Case {
-    const char* tag;
-    const char* name;
-    Number value;
-    const char* want;
-  };
-  const Case cases[] = {
+  // Texts of CLDR 41's patterns as ICU 72 writes them.
+  const TextCase cases[] = {
       {"de-CH", "std", Number(-1234567.891), "CHF-1\u2019234\u2019567.89"},  // ¤-#,##0.00
       {"de-CH", "std", Number::from_decimal("-1234567.891"), "CHF-1\u2019234\u2019567.89"},
       {"de-CH", "std", Number(-1234567), "CHF-1\u2019234\u2019567.00"},
@@ -488,9 +490,11 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
       {"en", "acct", Number(-5.0), "($5.00)"},           // built-in: unchanged
       {"de-CH", "std", Number(-std::numeric_limits<double>::infinity()), "CHF-\u221E"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Locale::get(c.tag).format(c.value, c.name), c.want) << c.tag << " " << c.name;
-    EXPECT_EQ(maskfmt::format(c.value, c.name, c.tag), c.want) << c.tag << " " << c.name;
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(Locale::get(c.tag).format(c.value, c.mask_or_name), c.want)
+        << c.tag << " " << c.mask_or_name;
+    EXPECT_EQ(maskfmt::format(c.value, c.mask_or_name, c.tag), c.want)
+        << c.tag << " " << c.mask_or_name;
   }
   // The built-in de keeps its one mask for both signs, and writes a rounded zero unsigned.
   EXPECT_EQ(Locale::get("de").format(Number(-5.0), "std"), "-5,00\u00A0\u20AC");
@@ -500,13 +504,7 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
 TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
   // Through masks too, and read back in both modes to a zero that writes the same text: a float
   // -0.0, or an amount of zero whose sign flag format honours.
-  struct Case {
-    const char* tag;
-    const char* mask_or_name;
-    Number value;
-    const char* want;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"de-CH", "0.0", Number(-0.01), "-0.0"},
       {"de-CH", "# ##0.", Number(-0.4), "-0"},
       {"de-CH", "0.0E0", Number(-0.0), "-0.0E0"},
@@ -519,7 +517,7 @@ TEST(PackRules, ARoundedNegativeZeroReadsBackAsTheZeroItShows) {
   };
   maskfmt::ParseOptions strict;
   strict.strict = true;
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     const std::string text = maskfmt::format(c.value, c.mask_or_name, c.tag);
     EXPECT_EQ(text, c.want) << c.tag << " " << c.mask_or_name;
     for (const maskfmt::ParseOptions& options : {maskfmt::ParseOptions{}, strict}) {
@@ -533,37 +531,33 @@ TEST(PackRules, AFloatRoundsAsItsShortestTextReads) {
   // A tie of the decimal the float's text reads goes to the even digit, also where the float
   // itself lies just below or above the tie (39023.895 is 39023.894999…, 2.345 is 2.34500…02);
   // the built-in locales round the float's value.
-  struct Case {
-    const char* tag;
-    const char* mask_or_name;
-    double value;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"de-CH", "0.00", 39023.895, "39023.90"},
-      {"en", "0.00", 39023.895, "39023.89"},
-      {"de-CH", "0.00", 2.345, "2.34"},
-      {"en", "0.00", 2.345, "2.35"},
-      {"de-CH", "std", -8328.755, "CHF-8\u2019328.76"},
-      {"de-CH", "0.000", 8249.0025, "8249.002"},
-      {"en-VC", "pct", -71299.725, "-7,129,972%"},  // scaled as decimal digits, then a tie
-      {"en", "# ##0.%", -71299.725, "-7,129,973%"},
-      {"de-CH", "0.00", 0.125, "0.12"},  // a tie of the float itself, as before
+  const TextCase cases[] = {
+      {"de-CH", "0.00", Number(39023.895), "39023.90"},
+      {"en", "0.00", Number(39023.895), "39023.89"},
+      {"de-CH", "0.00", Number(2.345), "2.34"},
+      {"en", "0.00", Number(2.345), "2.35"},
+      {"de-CH", "std", Number(-8328.755), "CHF-8\u2019328.76"},
+      {"de-CH", "0.000", Number(8249.0025), "8249.002"},
+      {"en-VC", "pct", Number(-71299.725), "-7,129,972%"},  // scaled as decimal digits, then a tie
+      {"en", "# ##0.%", Number(-71299.725), "-7,129,973%"},
+      {"de-CH", "0.00", Number(0.125), "0.12"},  // a tie of the float itself, as before
       // All of the shortest digits (up to 17), where the built-in locales keep 15.
-      {"de-CH", "dec", 6752177099999.999, "6\u2019752\u2019177\u2019099\u2019999.999"},
-      {"en", "dec", 6752177099999.999, "6,752,177,100,000"},
-      {"de-CH", "std", 66536017000000.01, "CHF\u00A066\u2019536\u2019017\u2019000\u2019000.01"},
-      {"de-CH", "0.0", 3728607610656164.0, "3728607610656164.0"},
-      {"de-CH", "0.00", 0.30000000000000004, "0.30"},
-      {"de-CH", "0.0000000000000000000", 0.30000000000000004, "0.3000000000000000400"},
-      {"de-CH", "0.", 1.2345678901234566e25, "12345678901234566000000000"},
-      {"en-VC", "pct", 69347051000000.01, "6,934,705,100,000,001%"},
+      {"de-CH", "dec", Number(6752177099999.999), "6\u2019752\u2019177\u2019099\u2019999.999"},
+      {"en", "dec", Number(6752177099999.999), "6,752,177,100,000"},
+      {"de-CH", "std", Number(66536017000000.01),
+       "CHF\u00A066\u2019536\u2019017\u2019000\u2019000.01"},
+      {"de-CH", "0.0", Number(3728607610656164.0), "3728607610656164.0"},
+      {"de-CH", "0.00", Number(0.30000000000000004), "0.30"},
+      {"de-CH", "0.0000000000000000000", Number(0.30000000000000004), "0.3000000000000000400"},
+      {"de-CH", "0.", Number(1.2345678901234566e25), "12345678901234566000000000"},
+      {"en-VC", "pct", Number(69347051000000.01), "6,934,705,100,000,001%"},
   };
   maskfmt::ParseOptions strict;
   strict.strict = true;
-  for (const Case& c : cases) {
-    const std::string text = maskfmt::format(Number(c.value), c.mask_or_name, c.tag);
-    EXPECT_EQ(text, c.want) << c.tag << " " << c.mask_or_name << " " << c.value;
+  for (const TextCase& c : cases) {
+    const std::string text = maskfmt::format(c.value, c.mask_or_name, c.tag);
+    EXPECT_EQ(text, c.want) << c.tag << " " << c.mask_or_name << " "
+                            << maskfmt::number_text(c.value);
     // The text reads back to a value that writes it again.
     const Number back = maskfmt::parse(text, c.mask_or_name, c.tag, strict);
     EXPECT_EQ(maskfmt::format(back, c.mask_or_name, c.tag), text) << c.tag << " " << text;
