@@ -96,7 +96,8 @@ struct CharMaps {
   // without it, formatting such a currency fails.
   bool unnamed_currency_code = false;
   // Floats through a mask whose period is 10^-k round as the decimal their shortest text reads
-  // (see LocaleData::round_shortest); without it, as their binary value.
+  // and show all of its digits (see LocaleData::round_shortest); without it they round as their
+  // binary value and show at most 15 digits.
   bool round_shortest = false;
 
   // Minimum grouping (locales of the pack): a number with fewer whole digits than the first

@@ -106,8 +106,10 @@ inline std::uint64_t round_even(double q) {
   return down + (rest > 0.5 || (rest == 0.5 && (down & 1) != 0));
 }
 
-// A float through the mask (scaled by the multiplier already): the multiple of 10^-k when it is
-// below 10^15, else the 15 significant digits of the rounded float, as the driver takes them.
+// A float x through the mask (scaled by the multiplier already; unscaled is the value itself,
+// whose text maps that round as it reads look at): the multiple of 10^-k when it is below 10^15,
+// else the 15 significant digits of the rounded float (all of its shortest digits for those
+// maps), as the driver takes them.
 [[gnu::always_inline]] inline bool write_float(double x, double unscaled, const MaskAnalysis& m,
                                                const CharMaps& maps, std::string_view currency,
                                                std::string& out) {

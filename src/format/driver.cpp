@@ -450,14 +450,14 @@ bool round_and_split(FormatState& st, const Number& value, double num) {
     if (decimal_places >= 0) {
       // The period is fl(1 / 10^k), normal and finite: round_float would pass it on unchanged.
       float_rounded = round_even_to(num, prec, decimal_multiple);
-      if (st.maps.round_shortest && decimal_multiple >= 0 && !value.is_integer()) {
+      if (st.maps.round_shortest && decimal_multiple >= 0 &&
+          (value.kind() == NumberKind::float_ || value.kind() == NumberKind::percent)) {
         // The same quotient as the rounding's, and the multiple of the decimal the text reads.
         const double r = prec >= 1.0 ? 1.0 : 1.0 / prec;
         const double q = std::fabs(num) * r;
         const auto n = static_cast<std::uint64_t>(decimal_multiple);
         const std::uint64_t shortest =
-            near_tie(q, n) ? shortest_tie(n, to_float(value), decimal_places, multiplier_shift(m))
-                           : n;
+            near_tie(q, n) ? shortest_tie(n, value.real(), decimal_places, multiplier_shift(m)) : n;
         if (shortest != n) {
           decimal_multiple = static_cast<double>(shortest);
           float_rounded = std::copysign(decimal_multiple / r, num);

@@ -61,9 +61,10 @@ struct LocaleData {
   // A currency that the locale names nowhere shows its ISO code, as CLDR's names fall back to
   // it (lrc writes IRR); the built-in locales refuse to write it.
   bool unnamed_currency_code = false;
-  // A float rounds as the decimal its shortest text reads, ties to the even digit (39023.895
-  // through 0.00 is 39023.90, as CLDR's formats are applied beyond the built-in locales); the
-  // built-in locales round the float's value, which lies just below that tie (39023.89).
+  // A float rounds as the decimal its shortest text reads, ties to the even digit, and shows
+  // all of its digits, up to 17 (39023.895 through 0.00 is 39023.90, as CLDR's formats are
+  // applied beyond the built-in locales); the built-in locales round the float's value, which
+  // lies just below that tie (39023.89), and show at most 15 digits.
   bool round_shortest = false;
   // The text between a currency text that ends (or begins) with a letter and a digit next to
   // it ("EUR 1,234.50"); empty for none.
