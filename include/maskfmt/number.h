@@ -209,7 +209,8 @@ class Number {
   // An exact decimal (see <maskfmt/decimal.h>); real() is its nearest float.
   explicit Number(Decimal d);
   // The number of decimal text, exactly: Decimal::parse(text) as a decimal, except that "NaN",
-  // "Infinity", "+Infinity", "-Infinity" and "inf" (any letter case) give the float. Throws
+  // "Infinity", "+Infinity", "-Infinity" and "inf" (any letter case) give the float, as does a
+  // negative zero ("-0.00" is -0.0: a decimal zero has no sign). Throws
   // DecimalError naming the offending character and its offset.
   // from_decimal("-1234567890123456789012.5") keeps all 23 digits.
   static Number from_decimal(std::string_view text);

@@ -45,7 +45,7 @@ def test_named_format_resolves_per_value(value, name, locale, expected):
 
 def test_a_negative_value_rounded_to_zero_keeps_its_minus():
     # As ICU writes CLDR's formats: -0.001 and -0.0 show "CHF-0.00" through the negative mask.
-    for value in (-0.001, -0.0, Money("-0.001", "CHF")):
+    for value in (-0.001, -0.0, Money("-0.001", "CHF"), Decimal("-0.00")):
         assert maskfmt.format(value, "std", "de-CH") == "CHF-0.00"
         assert maskfmt.format([value], "std", "de-CH") == ["CHF-0.00"]
     assert list(maskfmt.format(np.array([-0.0, 0.0]), "std", "de-CH")) == ["CHF-0.00", f"CHF{NBSP}0.00"]

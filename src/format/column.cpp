@@ -159,8 +159,13 @@ TextColumn format_decimal_column(const TextColumnView& texts, const Mask& mask,
                        const std::string_view text = texts.text(row);
                        if (names_special(text)) {
                          engine::format_number_with_mask(Number::from_decimal(text), m, maps, data);
+                         return;
+                       }
+                       read_decimal(text, decimal);
+                       if (decimal.is_zero() && text.starts_with('-')) {
+                         // A negative zero, as Number::from_decimal reads it.
+                         engine::format_number_with_mask(Number(-0.0), m, maps, data);
                        } else {
-                         read_decimal(text, decimal);
                          engine::format_decimal_with_mask(decimal, m, maps, data);
                        }
                      });

@@ -290,7 +290,11 @@ Number Number::from_decimal(std::string_view text) {
     const double inf = std::numeric_limits<double>::infinity();
     return Number(negative ? -inf : inf);
   }
-  return Number(Decimal::parse(text));
+  Decimal d = Decimal::parse(text);
+  // A decimal zero has no sign: a negative one ("-0.00") is the float -0.0, which keeps it
+  // where the maps write the minus of a zero and writes what the decimal zero writes elsewhere.
+  if (d.is_zero() && negative) return Number(-0.0);
+  return Number(std::move(d));
 }
 
 }  // namespace maskfmt

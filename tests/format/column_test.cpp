@@ -130,9 +130,14 @@ TEST(Column, NamedFormatsResolvePerValueAsLocaleFormatDoes) {
   const std::int64_t ints[] = {-7, 7};
   EXPECT_EQ(texts_of(maskfmt::format_column(ints, "std", ch)),
             (std::vector<std::string>{"CHF-7.00", "CHF\u00A07.00"}));
-  const Texts decimals({"-1234.5", nullptr});
+  const Texts decimals({"-1234.5", nullptr, "-0.00"});
   EXPECT_EQ(texts_of(maskfmt::format_decimal_column(decimals.view(), "std", ch)),
-            (std::vector<std::string>{"CHF-1\u2019234.50", "<null>"}));
+            (std::vector<std::string>{"CHF-1\u2019234.50", "<null>", "CHF-0.00"}));
+  // Through a mask too, where a built-in locale writes the zero unsigned.
+  const maskfmt::Mask cents = maskfmt::Mask::compile("0.00");
+  EXPECT_EQ(texts_of(maskfmt::format_decimal_column(decimals.view(), cents, ch))[2], "-0.00");
+  EXPECT_EQ(texts_of(maskfmt::format_decimal_column(decimals.view(), cents, Locale::get("de")))[2],
+            "0,00");
   const maskfmt::Number amounts[] = {maskfmt::Number(maskfmt::Money(123450000, "EUR")),
                                      maskfmt::Number(maskfmt::Money(123450000, "JPY")),
                                      maskfmt::Number(maskfmt::Money(-123450000, "EUR"))};

@@ -107,6 +107,10 @@ TEST(Decimal, NumberFromDecimalTextReadsSpecialValuesAsFloats) {
   EXPECT_TRUE(std::isnan(Number::from_decimal("NaN").real()));
   EXPECT_EQ(Number::from_decimal("-Infinity").real(), -INFINITY);
   EXPECT_EQ(Number::from_decimal("inf").real(), INFINITY);
+  // A decimal zero has no sign: a negative one reads as the float -0.0.
+  EXPECT_TRUE(Number::from_decimal("-0.00").is_float());
+  EXPECT_TRUE(std::signbit(Number::from_decimal("-0.00").real()));
+  EXPECT_TRUE(Number::from_decimal("0.00").is_decimal());
   const Number n = Number::from_decimal("-2.5");
   EXPECT_TRUE(n.is_decimal());
   EXPECT_EQ(n.real(), -2.5);
@@ -184,8 +188,8 @@ std::string money_text(const std::string& amount) {
 // through every sample mask in two locales.
 TEST(Decimal, AgreesWithMoneyThroughEveryMask) {
   const char* const amounts[] = {
-      "0",  "1234.5",  "-0.125", "0.005", "99999.99999", "-123456789.12345", "1", "0.00001",
-      "-7", "1000000", "0.5",    "2.5",   "9.995",       "-0.0049"};
+      "0",  "1234.5",  "-0.125", "0.005", "99999.99999", "-123456789.12345", "1",     "0.00001",
+      "-7", "1000000", "0.5",    "2.5",   "9.995",       "-0.0049",          "-0.000"};
   int compared = 0;
   for (const std::string& mask : format_samples::all_masks()) {
     for (const char* locale : {"en", "de"}) {

@@ -476,6 +476,7 @@ TEST(PackRules, NegativeMasksAsCldrAndIcuWriteThem) {
       {"de-CH", "std", Number(-0.0), "CHF-0.00"},
       {"de-CH", "std", Number(maskfmt::Money(-100, "CHF")), "CHF-0.00"},
       {"de-CH", "std", Number::from_decimal("-0.004"), "CHF-0.00"},
+      {"de-CH", "std", Number::from_decimal("-0.00"), "CHF-0.00"},
       {"de-CH", "acct", Number(-0.001), "-0.00\u00A0CHF"},
       {"de-CH", "dec", Number(-0.0001), "-0"},
       {"de-CH", "pct", Number(-0.00001), "-0%"},
