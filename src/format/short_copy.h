@@ -11,6 +11,17 @@
 
 namespace maskfmt::engine {
 
+// Copies n bytes, sizeof(T) ≤ n ≤ 2 · sizeof(T), as the first and the last sizeof(T) of them,
+// which overlap where n is smaller than twice that.
+template <class T>
+inline void copy_ends(char* to, const char* from, std::size_t n) {
+  T first, last;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + n - sizeof last, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + n - sizeof last, &last, sizeof last);
+}
+
 // Copies n bytes; the ranges must not overlap.
 inline void copy_short(char* to, const char* from, std::size_t n) {
   if (n >= 16) {
@@ -18,23 +29,11 @@ inline void copy_short(char* to, const char* from, std::size_t n) {
     for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
     if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
   } else if (n >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
+    copy_ends<std::uint64_t>(to, from, n);
   } else if (n >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
+    copy_ends<std::uint32_t>(to, from, n);
   } else if (n >= 2) {
-    std::uint16_t a, b;
-    std::memcpy(&a, from, 2);
-    std::memcpy(&b, from + n - 2, 2);
-    std::memcpy(to, &a, 2);
-    std::memcpy(to + n - 2, &b, 2);
+    copy_ends<std::uint16_t>(to, from, n);
   } else if (n == 1) {
     *to = *from;
   }
